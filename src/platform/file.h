@@ -1,0 +1,47 @@
+// Owned C stdio streams and scratch files.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) {
+      std::fclose(f);
+    }
+  }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file in binary mode (the program writes its own line ends).
+UniqueFile OpenFile(const std::string& path, const char* mode);
+
+// A scratch file created exclusively (never an existing name, never through a link) in dir with
+// the given stem and an unpredictable suffix, readable and writable by its owner only. The file
+// is removed when the object goes, unless Keep() was called.
+class ScratchFile {
+ public:
+  ScratchFile(const std::string& dir, const std::string& stem);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // 0 when the file was created and is open for writing, otherwise the errno of the failure.
+  int OpenResult() const { return openResult_; }
+  const std::string& Path() const { return path_; }
+  std::FILE* Stream() const { return stream_.get(); }
+  // Flushes and closes the stream; returns false when a write or the close failed.
+  bool Close();
+  void Keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  UniqueFile stream_;
+  int openResult_ = 0;
+  bool keep_ = false;
+};
+
+}  // namespace platform

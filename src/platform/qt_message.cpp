@@ -1,0 +1,38 @@
+#include "platform/qt_message.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include "platform/message.h"
+
+namespace platform {
+
+namespace {
+
+MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, MessageIcon icon,
+                            MessageButtons buttons) {
+  QMessageBox::Icon qicon = QMessageBox::Information;
+  switch (icon) {
+    case MessageIcon::Information: qicon = QMessageBox::Information; break;
+    case MessageIcon::Warning: qicon = QMessageBox::Warning; break;
+    case MessageIcon::Error: qicon = QMessageBox::Critical; break;
+    case MessageIcon::Question: qicon = QMessageBox::Question; break;
+  }
+  QMessageBox::StandardButtons qbuttons =
+      buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+  auto* parent = static_cast<QWidget*>(const_cast<void*>(owner));
+  QMessageBox box(qicon, QString::fromUtf8(kMessageTitle), QString::fromUtf8(text), qbuttons,
+                  parent);
+  int result = box.exec();
+  if (buttons == MessageButtons::YesNo) {
+    return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+  }
+  return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+void InstallQtMessageHandler() { SetMessageHandler(ShowQtMessage); }
+
+}  // namespace platform

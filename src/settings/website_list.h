@@ -1,0 +1,11 @@
+// The check of a typed domain list and its normal form: lower-case domains separated by single
+// commas, no blanks, no web scheme, no empty items.
+#pragma once
+
+#include <string>
+
+// Output holds at most this many characters.
+inline constexpr size_t kMaxWebsiteListChars = 999;
+
+// Returns 1 with the normal form in out, or 0 with out empty. in and out may be the same string.
+int VerifyWebsiteList(const std::string& in, std::string& out);
