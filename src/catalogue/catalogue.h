@@ -7,8 +7,8 @@
 #include <string>
 
 struct BuiltinSite {
-  const char* name;                      // plain ASCII, unique, compared ignoring ASCII case
-  std::span<const char* const> lines;    // "0.0.0.0 " + host, in stored order, non-empty
+  const char* name;                    // plain ASCII, unique, compared ignoring ASCII case
+  std::span<const char* const> lines;  // "0.0.0.0 " + host, in stored order, non-empty
 };
 
 inline constexpr int kBuiltinSiteCount = 30;

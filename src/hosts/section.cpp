@@ -14,7 +14,9 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) {
@@ -118,8 +120,8 @@ void ForEachKeptRun(std::string_view text, Keep&& keep) {
   while (pos < text.size()) {
     const char* base = text.data() + pos;
     const void* nl = std::memchr(base, '\n', text.size() - pos);
-    size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1
-                    : text.size();
+    size_t end =
+        nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (inside) {
       if (Contains(line, kSectionEndMarker)) {
@@ -145,7 +147,8 @@ void ForEachKeptRun(std::string_view text, Keep&& keep) {
 std::string StripHostsSection(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  ForEachKeptRun(text, [&](size_t begin, size_t length) { out.append(text.substr(begin, length)); });
+  ForEachKeptRun(text,
+                 [&](size_t begin, size_t length) { out.append(text.substr(begin, length)); });
   return out;
 }
 

@@ -72,14 +72,16 @@ std::string Config::Get(const std::string& key, const std::string& fallback) con
   return it == values_.end() ? fallback : it->second;
 }
 
-bool Config::Has(const std::string& key) const { return values_.count(key) != 0; }
+bool Config::Has(const std::string& key) const {
+  return values_.count(key) != 0;
+}
 
 Config ProgramConfig() {
   std::lock_guard<std::mutex> lock(ConfigMutex());
   auto& current = Current();
   if (!current) {
-    current = std::make_unique<Config>(
-        Config::FromFile(JoinPath(ExecutableDir(), "hostgarde.conf")));
+    current =
+        std::make_unique<Config>(Config::FromFile(JoinPath(ExecutableDir(), "hostgarde.conf")));
   }
   return *current;
 }

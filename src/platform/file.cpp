@@ -1,8 +1,8 @@
 #include "platform/file.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/paths.h"

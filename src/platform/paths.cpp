@@ -1,8 +1,8 @@
 #include "platform/paths.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <climits>
 #include <vector>

@@ -1,8 +1,8 @@
 // File-system facilities: where things lie and what their attributes are.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace platform {
 

@@ -14,10 +14,18 @@ MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, Message
                             MessageButtons buttons) {
   QMessageBox::Icon qicon = QMessageBox::Information;
   switch (icon) {
-    case MessageIcon::Information: qicon = QMessageBox::Information; break;
-    case MessageIcon::Warning: qicon = QMessageBox::Warning; break;
-    case MessageIcon::Error: qicon = QMessageBox::Critical; break;
-    case MessageIcon::Question: qicon = QMessageBox::Question; break;
+    case MessageIcon::Information:
+      qicon = QMessageBox::Information;
+      break;
+    case MessageIcon::Warning:
+      qicon = QMessageBox::Warning;
+      break;
+    case MessageIcon::Error:
+      qicon = QMessageBox::Critical;
+      break;
+    case MessageIcon::Question:
+      qicon = QMessageBox::Question;
+      break;
   }
   QMessageBox::StandardButtons qbuttons =
       buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
@@ -33,6 +41,8 @@ MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, Message
 
 }  // namespace
 
-void InstallQtMessageHandler() { SetMessageHandler(ShowQtMessage); }
+void InstallQtMessageHandler() {
+  SetMessageHandler(ShowQtMessage);
+}
 
 }  // namespace platform

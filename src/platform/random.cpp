@@ -9,8 +9,12 @@ Rand15& Generator() {
 }
 }  // namespace
 
-void SeedRandom(std::uint32_t seed) { Generator().Seed(seed); }
+void SeedRandom(std::uint32_t seed) {
+  Generator().Seed(seed);
+}
 
-int Random() { return Generator().Next(); }
+int Random() {
+  return Generator().Next();
+}
 
 }  // namespace platform

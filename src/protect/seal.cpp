@@ -1,49 +1,16 @@
 #include "protect/seal.h"
 
-#include <openssl/evp.h>
-
 #include <cstring>
-#include <memory>
 
 #include "platform/config.h"
+#include "protect/aes_ecb.h"
 
 namespace {
 
-struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-// Runs AES-256-ECB with PKCS#7 padding over in; returns false on any failure.
 bool RunCipher(bool encrypt, const std::string& passphrase, const unsigned char* in, size_t inLen,
                std::vector<unsigned char>& out) {
-  if (passphrase.size() != kSealKeyBytes) {
-    return false;
-  }
-  CipherContext ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) {
-    return false;
-  }
-  const auto* key = reinterpret_cast<const unsigned char*>(passphrase.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) !=
-      1) {
-    return false;
-  }
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
-  out.assign(inLen + 16, 0);
-  int written = 0;
-  int finalWritten = 0;
-  if (inLen > 0 && EVP_CipherUpdate(ctx.get(), out.data(), &written, in,
-                                    static_cast<int>(inLen)) != 1) {
-    out.clear();
-    return false;
-  }
-  if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) != 1) {
-    out.clear();
-    return false;
-  }
-  out.resize(static_cast<size_t>(written + finalWritten));
-  return true;
+  return passphrase.size() == kSealKeyBytes &&
+         AesEcb(encrypt, passphrase, in, inLen, /*pkcs7Padding=*/true, out);
 }
 
 }  // namespace

@@ -1,2 +1,68 @@
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include <string>
+
+#include "settings/website_list.h"
+
+namespace {
+
+struct Case {
+  const char* in;
+  int result;
+  const char* out;
+};
+
+}  // namespace
+
+TEST(VerifyWebsiteList, NormalFormAndRefusals) {
+  const Case cases[] = {
+      {"example.com", 1, "example.com"},
+      {"Example.COM,WWW.Example.com", 1, "example.com,www.example.com"},
+      {",,a.com,,b.org,", 1, "a.com,b.org"},
+      {"HTTP://a.com", 1, "a.com"},
+      {"https://a.com", 1, "a.com"},
+      {"http://https://a.com", 1, "a.com"},
+      {"https://http://a.com", 0, ""},  // only the secure prefix goes, then ':' and '/' fail
+      {"http://.x", 1, ".x"},
+      {"http://x", 0, ""},  // no dot in the item
+      {"https://com", 0, ""},
+      {".", 1, "."},
+      {"a..b,-a-.c", 1, "a..b,-a-.c"},
+      {"a.com, b.com", 0, ""},
+      {"a.com ,b.com", 0, ""},
+      {" a.com", 0, ""},
+      {"a.com/path", 0, ""},
+      {"a.com:8080", 0, ""},
+      {"a_b.com", 0, ""},
+      {"a.com;b.com", 0, ""},
+      {"a.com\nb.com", 0, ""},
+      {"caf\xc3\xa9.com", 0, ""},
+      {"a.com,nodot", 0, ""},
+      {",,,", 0, ""},
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("input: ") + c.in);
+    std::string out = "stale";
+    EXPECT_EQ(VerifyWebsiteList(c.in, out), c.result);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(VerifyWebsiteList, SameStringAsInputAndOutput) {
+  std::string list = "A.com,,B.com";
+  EXPECT_EQ(VerifyWebsiteList(list, list), 1);
+  EXPECT_EQ(list, "a.com,b.com");
+  list = "a.com,bad item.com";
+  EXPECT_EQ(VerifyWebsiteList(list, list), 0);
+  EXPECT_EQ(list, "");
+}
+
+TEST(VerifyWebsiteList, ResultMustFitItsBuffer) {
+  std::string out;
+  std::string fits = std::string(995, 'a') + ".com";  // 999 characters
+  EXPECT_EQ(VerifyWebsiteList(fits, out), 1);
+  EXPECT_EQ(out, fits);
+  EXPECT_EQ(VerifyWebsiteList(fits + "x", out), 0);
+  EXPECT_EQ(out, "");
+}

@@ -18,7 +18,9 @@ MessageRecorder::MessageRecorder() {
       });
 }
 
-MessageRecorder::~MessageRecorder() { platform::SetMessageHandler(previous_); }
+MessageRecorder::~MessageRecorder() {
+  platform::SetMessageHandler(previous_);
+}
 
 void MessageRecorder::AnswerNext(platform::MessageAnswer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
