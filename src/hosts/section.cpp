@@ -152,7 +152,12 @@ std::string StripHostsSection(std::string_view text) {
   return out;
 }
 
-int CopyWithoutHostsSection(std::FILE* in, std::FILE* out) {
+bool EndsWithEmptyLine(std::string_view keptTail) {
+  return keptTail == "\n" || keptTail == "\r\n" || keptTail.ends_with("\n\n") ||
+         keptTail.ends_with("\n\r\n");
+}
+
+int CopyWithoutHostsSection(std::FILE* in, std::FILE* out, std::string* keptTail) {
   if (in == nullptr || out == nullptr) {
     return 0;
   }
@@ -168,10 +173,19 @@ int CopyWithoutHostsSection(std::FILE* in, std::FILE* out) {
     return 0;
   }
   bool ok = true;
+  std::string tail;
   ForEachKeptRun(text, [&](size_t begin, size_t length) {
     if (ok && std::fwrite(text.data() + begin, 1, length, out) != length) {
       ok = false;
     }
+    size_t take = std::min<size_t>(length, 3);
+    tail.append(text, begin + length - take, take);
+    if (tail.size() > 3) {
+      tail.erase(0, tail.size() - 3);
+    }
   });
+  if (keptTail != nullptr) {
+    *keptTail = tail;
+  }
   return ok && std::fflush(out) == 0 ? 1 : 0;
 }

@@ -33,5 +33,9 @@ std::string BuildHostsSection(std::string_view entryLines);
 std::string StripHostsSection(std::string_view text);
 
 // Copies the stream in to out without any section. Returns 1 on success, 0 when reading or
-// writing failed.
-int CopyWithoutHostsSection(std::FILE* in, std::FILE* out);
+// writing failed. keptTail, when given, receives the last (up to three) bytes that were kept.
+int CopyWithoutHostsSection(std::FILE* in, std::FILE* out, std::string* keptTail = nullptr);
+
+// True when kept text with these last (up to three) bytes already ends with an empty line, so
+// that the section's leading line feed would add one more empty line on every rewrite.
+bool EndsWithEmptyLine(std::string_view keptTail);
