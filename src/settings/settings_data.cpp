@@ -1,0 +1,420 @@
+#include "settings/settings_data.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/ascii.h"
+#include "platform/paths.h"
+#include "protect/seal.h"
+#include "settings/sqlite_handle.h"
+
+namespace {
+
+// The schema of settings.db, exactly as a file made by the program holds it.
+constexpr const char* kCreateSettingsTable =
+    "CREATE TABLE Settings (  \t\t\t\t\t\t\t\tName TEXT PRIMARY KEY NOT NULL,  "
+    "\t\t\t\t\t\t\t\tValueType INT NOT NULL, \t\t\t\t\t\t\t\tValueInt INT, "
+    "\t\t\t\t\t\t\t\tValueString TEXT, \t\t\t\t\t\t\t\tValueBinary BLOB \t\t\t\t\t\t\t\t)";
+constexpr const char* kCreateCustomSitesTable =
+    "CREATE TABLE CustomSites (  \t\t\t\t\t\t\t\tName TEXT PRIMARY KEY NOT NULL,  "
+    "\t\t\t\t\t\t\t\tStatus INT NOT NULL, \t\t\t\t\t\t\t\tSiteList TEXT \t\t\t\t\t\t\t\t)";
+
+constexpr const char* kSelectSettings = "SELECT * FROM Settings ";
+constexpr const char* kSelectCustomSites = "SELECT * FROM CustomSites";
+
+// A custom website is the one row whose name equals the given name ignoring the case of ASCII
+// letters (the collation folds A-Z only). The name is a value, never a pattern: "%" and "_" in a
+// name stand for themselves.
+constexpr const char* kUpdateCustomStatus =
+    "UPDATE CustomSites SET Status=? WHERE Name=? COLLATE NOCASE";
+constexpr const char* kInsertCustomSite = "INSERT INTO CustomSites VALUES (?, ?, ?)";
+constexpr const char* kUpdateCustomSite =
+    "UPDATE CustomSites SET Name=?, SiteList=? WHERE Name=? COLLATE NOCASE";
+constexpr const char* kDeleteCustomSite = "DELETE FROM CustomSites WHERE Name=? COLLATE NOCASE";
+
+constexpr size_t kMaxStoredNameChars = 1023;  // a name or list as read from the file
+
+constexpr const char* kCreateFailedText =
+    "Unable to create new Settings.db file for saving Settings. Please make sure the current "
+    "application folder is writable and you have necessary permissions. \n\nIf nothing works, "
+    "please try running this application as Administrator";
+constexpr const char* kLoadOpenFailedText =
+    "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
+    "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
+    "and launch the application again";
+constexpr const char* kListFileMissingText =
+    "Settings.db file not found. Please check again or relaunch this application to create new "
+    "Settings file.";
+constexpr const char* kListOpenFailedText =
+    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
+    "opened by another application\n\nIf nothing works, please delete the Settings.db file and "
+    "relaunch this application.";
+constexpr const char* kAddFailedText =
+    "Failed to add new website list to Settings file. Please make sure the file is not open or "
+    "used by another application";
+constexpr const char* kUpdateFailedText =
+    "Failed to save new website list in Settings file. Please make sure the file is not open or "
+    "used by another application";
+constexpr const char* kDeleteFailedText =
+    "Failed to delete selected Website from Settings file. Please make sure you have proper "
+    "permissions for editing Settings file";
+constexpr const char* kSaveFileMissingText =
+    "Settings.db file not found for saving new changes. Please check again or relaunch this "
+    "application to create new Settings file.";
+constexpr const char* kSaveOpenFailedText =
+    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
+    "used by another application\n\nIf nothing works, please delete the Settings.db file and "
+    "relaunch this application.";
+constexpr const char* kSaveFailedText =
+    "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
+    "another application";
+constexpr const char* kSaveDoneText = "Successfully saved all your changed Settings";
+
+// Text as a fixed field holds it: up to its first zero byte and at most maxChars characters.
+std::string FieldText(std::string_view text, size_t maxChars) {
+  const size_t zero = text.find('\0');
+  const size_t end = zero == std::string_view::npos ? text.size() : zero;
+  return std::string(text.substr(0, end < maxChars ? end : maxChars));
+}
+
+// A text inside single quotes of a statement. The program's own constants hold no quote; one
+// would be doubled rather than end the literal.
+std::string QuotedLiteral(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') {
+      out += '\'';
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+void Warn(platform::MessageOwner owner, const char* text) {
+  platform::ShowMessage(owner, text, platform::MessageIcon::Warning);
+}
+
+// Opens the existing file read-write without create. On failure shows missingText when nothing
+// lies at the path, otherwise unusableText (either may be null for no message).
+bool OpenExistingFile(SqliteConnection& db, const std::string& path, platform::MessageOwner owner,
+                      const char* missingText, const char* unusableText) {
+  if (db.Open(path, SQLITE_OPEN_READWRITE)) {
+    return true;
+  }
+  const char* text = platform::PathExists(path) ? unusableText : missingText;
+  if (text != nullptr) {
+    Warn(owner, text);
+  }
+  return false;
+}
+
+// Makes a new empty file at path, never an existing one and never through a link, readable and
+// writable by its owner only (it will hold the sealed password).
+bool CreatePrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    return false;
+  }
+  const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;  // whatever the umask left
+  ::close(fd);
+  if (!ok) {
+    ::unlink(path.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+SettingsData::SettingsData() {
+  InitBuiltinSiteNames();
+}
+
+std::string SettingsData::SettingsFilePath() const {
+  if (!filePath_.empty()) {
+    return filePath_;
+  }
+  return platform::JoinPath(platform::ExecutableDir(), kSettingsFileName);
+}
+
+void SettingsData::InitBuiltinSiteNames() {
+  customSiteCount = 0;
+  customSiteNames.fill(std::string());
+  customSiteLists.fill(std::string());
+  customSiteStatus.fill(0);
+  loginPassword.clear();
+  builtinSiteNames.fill(std::string());
+  for (size_t i = 0; i < kBuiltinSiteNames.size(); ++i) {
+    builtinSiteNames[i] = kBuiltinSiteNames[i];
+  }
+  builtinSiteCount = static_cast<uint32_t>(kBuiltinSiteNames.size());
+  builtinSiteStatus.fill(0);
+}
+
+void SettingsData::ReadSettingsFromFile() {
+  const std::string path = SettingsFilePath();
+  SqliteConnection db;
+  if (!db.Open(path, SQLITE_OPEN_READWRITE)) {
+    if (platform::PathExists(path)) {
+      Warn(MessageBoxOwner(), kLoadOpenFailedText);
+    } else if (CreateSettingsFile(path) == 0) {
+      Warn(MessageBoxOwner(), kCreateFailedText);
+    }
+    return;  // a new file holds the defaults that memory already has
+  }
+
+  {
+    SqliteStatement rows(db, kSelectSettings);
+    if (!rows.Prepared()) {
+      return;
+    }
+    while (rows.Step() == SQLITE_ROW) {
+      const std::string name = rows.ColumnText(0, kMaxStoredNameChars);
+      if (EqualsIgnoreAsciiCase(name, kProtectionSettingName)) {
+        const std::vector<unsigned char> sealed = rows.ColumnBlob(4);
+        std::string password;
+        if (DecryptPortableSecret(sealed.data(), static_cast<long>(sealed.size()), password) == 1) {
+          loginPassword = FieldText(password, kMaxLoginPasswordChars);
+        }
+        continue;
+      }
+      for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
+        if (EqualsIgnoreAsciiCase(name, builtinSiteNames[i])) {
+          builtinSiteStatus[i] = rows.ColumnInt(2);
+          break;
+        }
+      }
+    }
+  }
+
+  SqliteStatement rows(db, kSelectCustomSites);
+  if (!rows.Prepared()) {
+    return;
+  }
+  while (rows.Step() == SQLITE_ROW) {
+    const std::string list = rows.ColumnText(2, kMaxStoredNameChars);
+    if (list.size() >= 2 && customSiteCount < kCustomSiteSlots) {
+      AddCustomWebsiteList(rows.ColumnText(0, kMaxStoredNameChars), list, rows.ColumnInt(1));
+    }
+  }
+}
+
+int SettingsData::CreateSettingsFile(const std::string& path) {
+  if (!CreatePrivateFile(path)) {
+    return 0;
+  }
+  std::string defaultRows = "INSERT INTO Settings(Name, ValueType, ValueInt) VALUES";
+  for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
+    defaultRows += " (" + QuotedLiteral(builtinSiteNames[i]) + ", 1, 0),";
+  }
+  if (defaultRows.back() == ',') {
+    defaultRows.back() = ';';
+  }
+  const std::string protectionRow = "INSERT INTO Settings(Name, ValueType) VALUES (" +
+                                    QuotedLiteral(kProtectionSettingName) + ", 3);";
+
+  bool ok = false;
+  {
+    SqliteConnection db;
+    ok = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
+         db.Exec(kCreateSettingsTable) && db.Exec(defaultRows) && db.Exec(protectionRow) &&
+         db.Exec(kCreateCustomSitesTable);
+  }
+  if (!ok) {
+    ::unlink(path.c_str());  // the file is the one made above: no partial file stays
+    return 0;
+  }
+  return 1;
+}
+
+int SettingsData::UpdateAllStatusInFile() {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, SettingsFilePath(), nullptr, nullptr, nullptr)) {
+    return 0;  // no message: the caller reports
+  }
+  for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
+    const std::string sql = "Update Settings SET ValueInt=" + std::to_string(builtinSiteStatus[i]) +
+                            " WHERE Name LIKE " + QuotedLiteral(builtinSiteNames[i]) + " ";
+    if (!db.Exec(sql)) {
+      return 0;
+    }
+  }
+  for (uint32_t j = 0; j < customSiteCount; ++j) {
+    SqliteStatement update(db, kUpdateCustomStatus);
+    if (!(update.BindInt(1, customSiteStatus[j]) && update.BindText(2, customSiteNames[j]) &&
+          update.Run())) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
+  const int index = FindCustomSite(name);
+  if (index >= 0) {
+    customSiteStatus[static_cast<size_t>(index)] = status;
+  }
+  return 1;
+}
+
+int SettingsData::AddWebsiteListToFile(const std::string& name, const std::string& list) {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
+                        kListOpenFailedText)) {
+    return 0;
+  }
+  const std::string storedName = FieldText(name, kMaxSiteNameChars);
+  const std::string storedList = FieldText(list, kMaxSiteListChars);
+  bool ok = false;
+  {
+    SqliteStatement insert(db, kInsertCustomSite);
+    ok = insert.BindText(1, storedName) && insert.BindInt(2, 0) && insert.BindText(3, storedList) &&
+         insert.Run();
+  }
+  db.Close();
+  if (!ok) {
+    Warn(MessageBoxOwner(), kAddFailedText);
+    return 0;
+  }
+  AddCustomWebsiteList(storedName, storedList, 0);
+  return 1;
+}
+
+int SettingsData::UpdateWebsiteListInFile(const std::string& newName, const std::string& newList,
+                                          const std::string& oldName) {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
+                        kListOpenFailedText)) {
+    return 0;
+  }
+  const std::string storedName = FieldText(newName, kMaxSiteNameChars);
+  const std::string storedList = FieldText(newList, kMaxSiteListChars);
+  bool ok = false;
+  {
+    SqliteStatement update(db, kUpdateCustomSite);
+    ok = update.BindText(1, storedName) && update.BindText(2, storedList) &&
+         update.BindText(3, oldName) && update.Run();
+  }
+  db.Close();
+  if (!ok) {
+    Warn(MessageBoxOwner(), kUpdateFailedText);
+    return 0;
+  }
+  UpdateCustomWebsiteList(storedName, storedList, oldName);
+  return 1;
+}
+
+int SettingsData::AddCustomWebsiteList(const std::string& name, const std::string& list,
+                                       int32_t status) {
+  if (customSiteCount >= kCustomSiteSlots) {
+    return 0;
+  }
+  customSiteNames[customSiteCount] = FieldText(name, kMaxSiteNameChars);
+  customSiteLists[customSiteCount] = FieldText(list, kMaxSiteListChars);
+  customSiteStatus[customSiteCount] = status;
+  ++customSiteCount;
+  return 1;
+}
+
+int SettingsData::UpdateCustomWebsiteList(const std::string& newName, const std::string& newList,
+                                          const std::string& oldName) {
+  const int index = FindCustomSite(oldName);
+  if (index >= 0) {
+    std::string name = FieldText(newName, kMaxSiteNameChars);
+    std::string list = FieldText(newList, kMaxSiteListChars);
+    customSiteNames[static_cast<size_t>(index)] = std::move(name);
+    customSiteLists[static_cast<size_t>(index)] = std::move(list);
+  }
+  return 1;
+}
+
+int SettingsData::RemoveSiteFromList(const std::string& name) {
+  const int found = FindCustomSite(name);
+  if (found < 0) {
+    return 0;
+  }
+  const auto index = static_cast<size_t>(found);
+  const size_t last = customSiteCount - 1;
+  if (index != last) {
+    customSiteNames[index] = std::move(customSiteNames[last]);
+    customSiteLists[index] = std::move(customSiteLists[last]);
+    customSiteStatus[index] = customSiteStatus[last];
+  }
+  customSiteNames[last].clear();
+  customSiteLists[last].clear();
+  customSiteStatus[last] = 0;
+  --customSiteCount;
+  return 1;
+}
+
+int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
+                        kListOpenFailedText)) {
+    return 0;
+  }
+  bool ok = false;
+  {
+    SqliteStatement remove(db, kDeleteCustomSite);
+    ok = remove.BindText(1, name) && remove.Run();
+  }
+  db.Close();
+  if (!ok) {
+    Warn(MessageBoxOwner(), kDeleteFailedText);
+    return 0;
+  }
+  websiteListChanged = 1;
+  hostsRefreshNeeded = 1;
+  RemoveSiteFromList(name);
+  return 1;
+}
+
+PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassword) {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kSaveFileMissingText,
+                        kSaveOpenFailedText)) {
+    return PasswordSaveResult::kFileUnusable;
+  }
+  const std::string password = FieldText(typedPassword, kMaxSavedPasswordChars);
+  bool saved = password == loginPassword;  // nothing to store
+  if (!saved) {
+    std::vector<unsigned char> sealed;
+    if (EncryptPortableSecret(password, sealed) == 1) {
+      SqliteStatement update(db, "UPDATE Settings SET ValueBinary=? WHERE Name LIKE " +
+                                     QuotedLiteral(kProtectionSettingName) + ";");
+      // A file without the protection row takes nothing: that is a failure, not a save.
+      saved = update.BindBlob(1, sealed) && update.Step() == SQLITE_DONE && db.Changes() > 0;
+    }
+    if (saved) {
+      loginPassword = password;
+    }
+  }
+  db.Close();
+  if (!saved) {
+    Warn(MessageBoxOwner(), kSaveFailedText);
+    return PasswordSaveResult::kFailed;
+  }
+  platform::ShowMessage(MessageBoxOwner(), kSaveDoneText, platform::MessageIcon::Information);
+  return PasswordSaveResult::kSaved;
+}
+
+CustomSite SettingsData::GetCustomSite(uint32_t index) const {
+  if (index >= customSiteCount || index >= kCustomSiteSlots) {
+    return CustomSite{};
+  }
+  return CustomSite{customSiteNames[index], customSiteLists[index], customSiteStatus[index]};
+}
+
+int SettingsData::FindCustomSite(const std::string& name) const {
+  for (uint32_t j = 0; j < customSiteCount && j < kCustomSiteSlots; ++j) {
+    if (EqualsIgnoreAsciiCase(customSiteNames[j], name)) {
+      return static_cast<int>(j);
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,138 @@
+// The settings that the program keeps from one run to the next, held in memory, and the
+// operations that load them from settings.db and write them back. No window is needed: the
+// settings window derives from SettingsData and only adds the owner of the message boxes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/message.h"
+
+inline constexpr const char* kSettingsFileName = "settings.db";
+// The Settings row that holds the sealed login password.
+inline constexpr const char* kProtectionSettingName = "bWebsiteProtection";
+
+inline constexpr size_t kBuiltinSiteSlots = 50;
+inline constexpr size_t kCustomSiteSlots = 101;
+inline constexpr size_t kMaxSiteNameChars = 99;        // a website name
+inline constexpr size_t kMaxSiteListChars = 999;       // a custom website's domain list
+inline constexpr size_t kMaxLoginPasswordChars = 999;  // the login password in memory
+inline constexpr size_t kMaxSavedPasswordChars = 499;  // a typed password that is stored
+
+// The built-in websites as settings.db names them, in stored order (the catalogue's order).
+inline constexpr std::array<const char*, 30> kBuiltinSiteNames = {
+    "Facebook",     "Twitter",         "YouTube",    "Pinterest", "Instagram",
+    "Reddit",       "TikTok",          "Tinder",     "Twitch",    "Netflix",
+    "Linkedin",     "WhatsApp",        "Myspace",    "Tumblr",    "VK",
+    "Flickr",       "Meetup",          "QQ & QZone", "Snapchat",  "Tagged",
+    "Crunchyroll",  "Coinbase",        "BuzzFeed",   "Hulu",      "Vimeo",
+    "Amazon Prime", "Disney+ Hotstar", "Bet365",     "Miniclip",  "MSN Games"};
+
+// One custom website: the entries at one index of the three parallel arrays.
+struct CustomSite {
+  std::string name;
+  std::string list;
+  int32_t status = 0;
+};
+
+// How a save of the login password ended (see SaveLoginPassword).
+enum class PasswordSaveResult {
+  kFileUnusable,  // settings.db missing or not openable: nothing changed, message shown
+  kFailed,        // sealing or the statement failed: nothing changed, message shown
+  kSaved,         // stored, or nothing to store; the success message was shown
+};
+
+class SettingsData {
+ public:
+  SettingsData();
+  virtual ~SettingsData() = default;
+  SettingsData(const SettingsData&) = default;
+  SettingsData& operator=(const SettingsData&) = default;
+
+  // settings.db beside the executable, unless a path was set. Built anew for every operation.
+  std::string SettingsFilePath() const;
+  // Points every operation at another file; an empty path restores the default.
+  void SetSettingsFilePath(const std::string& path) { filePath_ = path; }
+
+  // Resets memory: the 30 built-in names, every status 0, no custom website, no password.
+  void InitBuiltinSiteNames();
+
+  // Loads settings.db into memory; creates the file with its default content when it is missing.
+  // Shows a message when the file cannot be opened or created; statement failures end the loading
+  // silently, keeping what was loaded.
+  void ReadSettingsFromFile();
+
+  // Creates a new settings file at path with the default content, readable and writable by its
+  // owner only. Never touches an existing file. On a failed statement the new file is removed.
+  // No message. 1/0.
+  int CreateSettingsFile(const std::string& path);
+
+  // Writes every built-in and custom status to the file. No message. 1/0; on 0 the file may be
+  // partly updated.
+  int UpdateAllStatusInFile();
+
+  // Sets the status of the first custom website with that name (ASCII case ignored). Always 1.
+  int SetCustomSiteStatus(const std::string& name, int32_t status);
+
+  // Inserts a custom website with status 0 into the file, then into memory. The name is cut to
+  // 99 characters and the list to 999, in the file and in memory alike. Messages on failure; 1/0.
+  int AddWebsiteListToFile(const std::string& name, const std::string& list);
+
+  // Renames and relists the custom website called oldName in the file, then in memory (its
+  // status stays). Cut like AddWebsiteListToFile. Messages on failure; 1/0.
+  int UpdateWebsiteListInFile(const std::string& newName, const std::string& newList,
+                              const std::string& oldName);
+
+  // Memory only. Appends a custom website; 0 when all 101 slots are used.
+  int AddCustomWebsiteList(const std::string& name, const std::string& list, int32_t status);
+  // Memory only. Changes name and list of the first entry called oldName. Always 1.
+  int UpdateCustomWebsiteList(const std::string& newName, const std::string& newList,
+                              const std::string& oldName);
+  // Memory only. Drops the first entry with that name; the last entry takes its slot. 1 found,
+  // 0 not found.
+  int RemoveSiteFromList(const std::string& name);
+
+  // The storage step of removing a custom website: deletes its row from the file, then sets
+  // websiteListChanged and hostsRefreshNeeded and drops it from memory. Messages on failure; 1/0.
+  int RemoveWebsiteFromFile(const std::string& name);
+
+  // The storage step of saving the login password: opens the file, and when the typed password
+  // (cut to 499 characters) differs from loginPassword, seals it into the protection row and
+  // then takes it into loginPassword. Shows the open-failure message, or the failure or success
+  // report.
+  PasswordSaveResult SaveLoginPassword(const std::string& typedPassword);
+
+  // The custom website at index (below customSiteCount).
+  CustomSite GetCustomSite(uint32_t index) const;
+  // Index of the first custom website with that name (ASCII case ignored), or -1.
+  int FindCustomSite(const std::string& name) const;
+
+  // Built-in websites: names in slot order and their statuses (1 = Blocked, else Not Blocked).
+  std::array<std::string, kBuiltinSiteSlots> builtinSiteNames;
+  std::array<int32_t, kBuiltinSiteSlots> builtinSiteStatus{};
+  uint32_t builtinSiteCount = 0;
+
+  // The login password in clear text; empty = none.
+  std::string loginPassword;
+
+  // Custom websites, entries 0 to customSiteCount - 1 of the three parallel arrays, no order.
+  uint32_t customSiteCount = 0;
+  std::array<std::string, kCustomSiteSlots> customSiteNames;
+  std::array<std::string, kCustomSiteSlots> customSiteLists;
+  std::array<int32_t, kCustomSiteSlots> customSiteStatus{};
+
+  // Set when a custom website was added, updated or removed, and when the domains of the custom
+  // websites changed; the main window clears them before it shows the settings window.
+  int websiteListChanged = 0;
+  int hostsRefreshNeeded = 0;
+
+ protected:
+  // The window that owns the message boxes of these operations; the settings window returns
+  // itself. Without a window: no owner.
+  virtual platform::MessageOwner MessageBoxOwner() const { return nullptr; }
+
+ private:
+  std::string filePath_;
+};

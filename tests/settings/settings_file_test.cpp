@@ -1,0 +1,301 @@
+// settings.db as a file: its exact schema and default content as an outside reader sees them, its
+// permissions, and what every operation does when the file is missing, unusable or locked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "message_recorder.h"
+#include "platform/paths.h"
+#include "scratch_dir.h"
+#include "settings/settings_data.h"
+#include "settings/sqlite_handle.h"
+#include "settings_test_util.h"
+
+namespace {
+
+// The schema as the sqlite3 shell prints it: the creation texts, each followed by ";".
+const char* const kExpectedSchema =
+    "CREATE TABLE Settings (  \t\t\t\t\t\t\t\tName TEXT PRIMARY KEY NOT NULL,  \t\t\t\t\t\t\t\t"
+    "ValueType INT NOT NULL, \t\t\t\t\t\t\t\tValueInt INT, \t\t\t\t\t\t\t\tValueString TEXT, "
+    "\t\t\t\t\t\t\t\tValueBinary BLOB \t\t\t\t\t\t\t\t);\n"
+    "CREATE TABLE CustomSites (  \t\t\t\t\t\t\t\tName TEXT PRIMARY KEY NOT NULL,  "
+    "\t\t\t\t\t\t\t\tStatus INT NOT NULL, \t\t\t\t\t\t\t\tSiteList TEXT \t\t\t\t\t\t\t\t);\n";
+
+const char* const kDefaultNames[] = {
+    "Facebook",     "Twitter",         "YouTube",    "Pinterest", "Instagram",
+    "Reddit",       "TikTok",          "Tinder",     "Twitch",    "Netflix",
+    "Linkedin",     "WhatsApp",        "Myspace",    "Tumblr",    "VK",
+    "Flickr",       "Meetup",          "QQ & QZone", "Snapchat",  "Tagged",
+    "Crunchyroll",  "Coinbase",        "BuzzFeed",   "Hulu",      "Vimeo",
+    "Amazon Prime", "Disney+ Hotstar", "Bet365",     "Miniclip",  "MSN Games"};
+
+constexpr const char* kCreateFailed =
+    "Unable to create new Settings.db file for saving Settings. Please make sure the current "
+    "application folder is writable and you have necessary permissions. \n\nIf nothing works, "
+    "please try running this application as Administrator";
+constexpr const char* kLoadOpenFailed =
+    "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
+    "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
+    "and launch the application again";
+constexpr const char* kListMissing =
+    "Settings.db file not found. Please check again or relaunch this application to create new "
+    "Settings file.";
+constexpr const char* kListOpenFailed =
+    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
+    "opened by another application\n\nIf nothing works, please delete the Settings.db file and "
+    "relaunch this application.";
+constexpr const char* kAddFailed =
+    "Failed to add new website list to Settings file. Please make sure the file is not open or "
+    "used by another application";
+constexpr const char* kUpdateFailed =
+    "Failed to save new website list in Settings file. Please make sure the file is not open or "
+    "used by another application";
+constexpr const char* kDeleteFailed =
+    "Failed to delete selected Website from Settings file. Please make sure you have proper "
+    "permissions for editing Settings file";
+constexpr const char* kSaveMissing =
+    "Settings.db file not found for saving new changes. Please check again or relaunch this "
+    "application to create new Settings file.";
+constexpr const char* kSaveOpenFailed =
+    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
+    "used by another application\n\nIf nothing works, please delete the Settings.db file and "
+    "relaunch this application.";
+constexpr const char* kSaveFailed =
+    "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
+    "another application";
+
+TEST(SettingsFile, FirstStartCreatesExactSchemaAndDefaultRowsOwnerOnly) {
+  ScratchDir dir;
+  MessageRecorder recorder;
+  const std::string path = dir.File("settings.db");
+  const mode_t oldMask = ::umask(0);  // the mode must not depend on the umask
+  SettingsData settings;
+  settings.SetSettingsFilePath(path);
+  settings.ReadSettingsFromFile();
+  ::umask(oldMask);
+
+  EXPECT_TRUE(recorder.Texts().empty());
+  EXPECT_EQ(Sqlite3(path, ".schema"), kExpectedSchema);
+  std::string rows;
+  for (const char* name : kDefaultNames) {
+    rows += std::string(name) + "|1|integer|0|null|null\n";
+  }
+  rows += "bWebsiteProtection|3|null||null|null\n";
+  EXPECT_EQ(Sqlite3(path,
+                    "SELECT Name, ValueType, typeof(ValueInt), ValueInt, typeof(ValueString), "
+                    "typeof(ValueBinary) FROM Settings ORDER BY rowid"),
+            rows);
+  EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM CustomSites"), "0\n");
+  EXPECT_EQ(platform::GetFileMode(path), 0600);
+  EXPECT_EQ(Describe(settings), Describe(SettingsData()));
+}
+
+TEST(SettingsFile, CreationNeverTouchesAnExistingFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("settings.db");
+  WriteFileBytes(path, "someone else's file");
+  SettingsData settings;
+  EXPECT_EQ(settings.CreateSettingsFile(path), 0);
+  EXPECT_EQ(ReadFileBytes(path), "someone else's file");
+}
+
+TEST(SettingsFile, FailedStatementLeavesNoPartialFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("settings.db");
+  SettingsData settings;
+  settings.builtinSiteNames[1] = settings.builtinSiteNames[0];  // the default rows collide
+  EXPECT_EQ(settings.CreateSettingsFile(path), 0);
+  EXPECT_FALSE(platform::PathExists(path));
+  EXPECT_FALSE(platform::PathExists(path + "-journal"));
+}
+
+TEST(SettingsFile, UnwritableFolderShowsCreationMessageAndLeavesNothing) {
+  ScratchDir dir;
+  ASSERT_TRUE(platform::SetFileMode(dir.Path(), 0755));
+  const std::string path = dir.File("settings.db");
+  const std::string outcome = RunAsNobody([&] {
+    MessageRecorder recorder;
+    SettingsData settings;
+    settings.SetSettingsFilePath(path);
+    settings.ReadSettingsFromFile();
+    const auto messages = recorder.Messages();
+    if (messages.size() != 1 || messages[0].icon != platform::MessageIcon::Warning) {
+      return std::string("unexpected messages");
+    }
+    return messages[0].text;
+  });
+  EXPECT_EQ(outcome, kCreateFailed);
+  EXPECT_FALSE(platform::PathExists(path));
+}
+
+// What the file looks like when an operation runs.
+enum class Condition { kMissing, kDirectory, kNotDatabase, kLocked, kUnreadable };
+enum class Operation { kRead, kAdd, kUpdate, kRemove, kSavePassword, kUpdateAllStatus };
+
+struct FailureCase {
+  Condition condition;
+  Operation operation;
+  int result;           // the operation's result; the password save as -1/0/1, a load as 1
+  const char* message;  // the one warning shown, or nullptr for none
+};
+
+const FailureCase kFailureCases[] = {
+    {Condition::kMissing, Operation::kAdd, 0, kListMissing},
+    {Condition::kMissing, Operation::kUpdate, 0, kListMissing},
+    {Condition::kMissing, Operation::kRemove, 0, kListMissing},
+    {Condition::kMissing, Operation::kSavePassword, -1, kSaveMissing},
+    {Condition::kMissing, Operation::kUpdateAllStatus, 0, nullptr},
+    {Condition::kDirectory, Operation::kRead, 1, kLoadOpenFailed},
+    {Condition::kDirectory, Operation::kAdd, 0, kListOpenFailed},
+    {Condition::kDirectory, Operation::kUpdate, 0, kListOpenFailed},
+    {Condition::kDirectory, Operation::kRemove, 0, kListOpenFailed},
+    {Condition::kDirectory, Operation::kSavePassword, -1, kSaveOpenFailed},
+    {Condition::kDirectory, Operation::kUpdateAllStatus, 0, nullptr},
+    {Condition::kUnreadable, Operation::kRead, 1, kLoadOpenFailed},
+    {Condition::kUnreadable, Operation::kAdd, 0, kListOpenFailed},
+    {Condition::kUnreadable, Operation::kUpdate, 0, kListOpenFailed},
+    {Condition::kUnreadable, Operation::kRemove, 0, kListOpenFailed},
+    {Condition::kUnreadable, Operation::kSavePassword, -1, kSaveOpenFailed},
+    {Condition::kUnreadable, Operation::kUpdateAllStatus, 0, nullptr},
+    {Condition::kNotDatabase, Operation::kRead, 1, nullptr},
+    {Condition::kNotDatabase, Operation::kAdd, 0, kAddFailed},
+    {Condition::kNotDatabase, Operation::kUpdate, 0, kUpdateFailed},
+    {Condition::kNotDatabase, Operation::kRemove, 0, kDeleteFailed},
+    {Condition::kNotDatabase, Operation::kSavePassword, 0, kSaveFailed},
+    {Condition::kNotDatabase, Operation::kUpdateAllStatus, 0, nullptr},
+    {Condition::kLocked, Operation::kRead, 1, nullptr},
+    {Condition::kLocked, Operation::kAdd, 0, kAddFailed},
+    {Condition::kLocked, Operation::kUpdate, 0, kUpdateFailed},
+    {Condition::kLocked, Operation::kRemove, 0, kDeleteFailed},
+    {Condition::kLocked, Operation::kSavePassword, 0, kSaveFailed},
+    {Condition::kLocked, Operation::kUpdateAllStatus, 0, nullptr},
+};
+
+int Perform(Operation operation, SettingsData& settings) {
+  switch (operation) {
+    case Operation::kRead:
+      settings.ReadSettingsFromFile();
+      return 1;
+    case Operation::kAdd:
+      return settings.AddWebsiteListToFile("Newcomer", "newcomer.com");
+    case Operation::kUpdate:
+      return settings.UpdateWebsiteListInFile("Renamed", "renamed.com", "Existing");
+    case Operation::kRemove:
+      return settings.RemoveWebsiteFromFile("Existing");
+    case Operation::kSavePassword:
+      switch (settings.SaveLoginPassword("new password")) {
+        case PasswordSaveResult::kFileUnusable:
+          return -1;
+        case PasswordSaveResult::kFailed:
+          return 0;
+        case PasswordSaveResult::kSaved:
+          return 1;
+      }
+      return 2;
+    case Operation::kUpdateAllStatus:
+      return settings.UpdateAllStatusInFile();
+  }
+  return 2;
+}
+
+// Runs one operation on settings that hold some state and returns its result, its messages and
+// whether memory stayed as it was, as text.
+std::string Outcome(const std::string& path, Operation operation) {
+  MessageRecorder recorder;
+  OwnedSettings settings;
+  settings.SetSettingsFilePath(path);
+  settings.builtinSiteStatus[3] = 1;
+  settings.AddCustomWebsiteList("Existing", "existing.com", 1);
+  settings.loginPassword = "old password";
+  const std::string before = Describe(settings);
+  std::string out = "result " + std::to_string(Perform(operation, settings)) + "\n";
+  for (const auto& m : recorder.Messages()) {
+    const bool warning = m.icon == platform::MessageIcon::Warning;
+    out += std::string(warning ? "warning" : "other icon") +
+           (m.owner == static_cast<const void*>(&settings) ? "" : " (wrong owner)") + ": " +
+           m.text + "\n";
+  }
+  out +=
+      Describe(settings) == before ? "memory unchanged" : "memory changed:\n" + Describe(settings);
+  return out;
+}
+
+std::string Expected(const FailureCase& c) {
+  std::string out = "result " + std::to_string(c.result) + "\n";
+  if (c.message != nullptr) {
+    out += std::string("warning: ") + c.message + "\n";
+  }
+  return out + "memory unchanged";
+}
+
+// A good settings file holding the custom website "Existing".
+void MakeSettingsFile(const std::string& path) {
+  SettingsData maker;
+  ASSERT_EQ(maker.CreateSettingsFile(path), 1);
+  maker.SetSettingsFilePath(path);
+  ASSERT_EQ(maker.AddWebsiteListToFile("Existing", "existing.com"), 1);
+}
+
+TEST(SettingsFile, EveryOperationReportsAnUnusableFileAndKeepsMemory) {
+  for (const FailureCase& c : kFailureCases) {
+    SCOPED_TRACE("condition " + std::to_string(static_cast<int>(c.condition)) + ", operation " +
+                 std::to_string(static_cast<int>(c.operation)));
+    ScratchDir dir;
+    const std::string path = dir.File("settings.db");
+    SqliteConnection locker;
+    std::string outcome;
+    switch (c.condition) {
+      case Condition::kMissing:
+        outcome = Outcome(path, c.operation);
+        EXPECT_FALSE(platform::PathExists(path));
+        break;
+      case Condition::kDirectory:
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        outcome = Outcome(path, c.operation);
+        break;
+      case Condition::kNotDatabase:
+        WriteFileBytes(path, std::string(4096, 'x'));
+        outcome = Outcome(path, c.operation);
+        EXPECT_EQ(ReadFileBytes(path), std::string(4096, 'x'));
+        break;
+      case Condition::kLocked: {
+        MakeSettingsFile(path);
+        const std::string content = ReadFileBytes(path);
+        ASSERT_TRUE(locker.Open(path, SQLITE_OPEN_READWRITE));
+        ASSERT_TRUE(locker.Exec("BEGIN EXCLUSIVE"));
+        outcome = Outcome(path, c.operation);
+        EXPECT_EQ(ReadFileBytes(path), content);
+        break;
+      }
+      case Condition::kUnreadable:
+        // The program's own file is its owner's only: another user cannot open it.
+        MakeSettingsFile(path);
+        ASSERT_TRUE(platform::SetFileMode(dir.Path(), 0755));
+        outcome = RunAsNobody([&] { return Outcome(path, c.operation); });
+        break;
+    }
+    EXPECT_EQ(outcome, Expected(c));
+  }
+}
+
+TEST(SettingsFile, FileDeletedWhileRunningMakesChangesReportMissingFile) {
+  ScratchDir dir;
+  MessageRecorder recorder;
+  const std::string path = dir.File("settings.db");
+  SettingsData settings;
+  settings.SetSettingsFilePath(path);
+  settings.ReadSettingsFromFile();
+  ASSERT_EQ(settings.AddWebsiteListToFile("Existing", "existing.com"), 1);
+  ASSERT_TRUE(recorder.Texts().empty());
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+
+  EXPECT_EQ(settings.UpdateAllStatusInFile(), 0);
+  EXPECT_EQ(settings.RemoveWebsiteFromFile("Existing"), 0);
+  EXPECT_EQ(recorder.Texts(), std::vector<std::string>{kListMissing});
+  EXPECT_EQ(settings.customSiteCount, 1u);
+  EXPECT_FALSE(platform::PathExists(path));  // nothing but start-up creates the file
+}
+
+}  // namespace
