@@ -181,7 +181,7 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
       "style=\"width:45%\">Website Domains List</th><th style=\"width:30%\">Current Status</th>  "
       "</tr>");
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string_view status = CutAt(rows[i].status, kMaxHtmlNameChars);
+    std::string_view status = CutAt(rows[i].status, kMaxHtmlCellChars);
     const char* rowClass =
         IsBlockedText(status) ? "redrow" : (i % 2 == 0 ? "firstrow" : "secondrow");
     Put(out, "<tr class=\"");
@@ -189,7 +189,7 @@ std::string HtmlReport(const std::vector<ReportRow>& rows) {
     Put(out, "\"><td>");
     Put(out, std::to_string(i + 1));
     Put(out, "</td><td>");
-    out += EscapeMarkup(CutAt(rows[i].website, kMaxHtmlNameChars));
+    out += EscapeMarkup(CutAt(rows[i].website, kMaxHtmlCellChars));
     Put(out, "</td><td>");
     out += EscapeMarkup(CutAt(rows[i].domains, kMaxHtmlDomainsChars));
     Put(out, "</td><td>");

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/message.h"
@@ -48,8 +47,9 @@ inline constexpr const char* kReportLinkUrlKey = "reportLinkUrl";
 inline constexpr const char* kReportLinkTextKey = "reportLinkText";
 inline constexpr const char* kDefaultReportLinkText = "Korvane Hostgarde User Guide";
 
-// Texts longer than these are cut (at a character boundary) before they are written.
-inline constexpr size_t kMaxHtmlNameChars = 999;
+// Texts longer than these are cut (at a character boundary) before they are written: the HTML
+// report's Website and Current Status cells, its Website Domains List cell, every XML value.
+inline constexpr size_t kMaxHtmlCellChars = 999;
 inline constexpr size_t kMaxHtmlDomainsChars = 9999;
 inline constexpr size_t kMaxXmlChars = 9999;
 
