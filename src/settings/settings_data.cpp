@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/ascii.h"
+#include "catalogue/catalogue.h"
 #include "platform/paths.h"
 #include "protect/seal.h"
 #include "settings/sqlite_handle.h"
+
+static_assert(kBuiltinSiteCount <= kBuiltinSiteSlots, "every built-in website needs a slot");
 
 namespace {
 
@@ -32,7 +35,8 @@ constexpr const char* kSelectCustomSites = "SELECT * FROM CustomSites";
 // name stand for themselves.
 constexpr const char* kUpdateCustomStatus =
     "UPDATE CustomSites SET Status=? WHERE Name=? COLLATE NOCASE";
-constexpr const char* kInsertCustomSite = "INSERT INTO CustomSites VALUES (?, ?, ?)";
+// A new custom website: (Name, Status, SiteList), starting Not Blocked.
+constexpr const char* kInsertCustomSite = "INSERT INTO CustomSites VALUES (?, 0, ?)";
 constexpr const char* kUpdateCustomSite =
     "UPDATE CustomSites SET Name=?, SiteList=? WHERE Name=? COLLATE NOCASE";
 constexpr const char* kDeleteCustomSite = "DELETE FROM CustomSites WHERE Name=? COLLATE NOCASE";
@@ -129,6 +133,32 @@ bool CreatePrivateFile(const std::string& path) {
   return ok;
 }
 
+// Runs one statement that changes the custom websites in the file at path, with the given texts
+// bound to its parameters in order. Shows the file's open-failure message, or failedText when the
+// statement fails. The connection is closed before any message.
+bool ChangeCustomSites(const std::string& path, platform::MessageOwner owner, const char* sql,
+                       std::initializer_list<std::string_view> texts, const char* failedText) {
+  SqliteConnection db;
+  if (!OpenExistingFile(db, path, owner, kListFileMissingText, kListOpenFailedText)) {
+    return false;
+  }
+  bool ok = false;
+  {
+    SqliteStatement change(db, sql);
+    ok = change.Prepared();
+    int index = 1;
+    for (std::string_view text : texts) {
+      ok = ok && change.BindText(index++, text);
+    }
+    ok = ok && change.Run();
+  }
+  db.Close();
+  if (!ok) {
+    Warn(owner, failedText);
+  }
+  return ok;
+}
+
 }  // namespace
 
 SettingsData::SettingsData() {
@@ -149,10 +179,11 @@ void SettingsData::InitBuiltinSiteNames() {
   customSiteStatus.fill(0);
   loginPassword.clear();
   builtinSiteNames.fill(std::string());
-  for (size_t i = 0; i < kBuiltinSiteNames.size(); ++i) {
-    builtinSiteNames[i] = kBuiltinSiteNames[i];
+  const WebsiteCatalogueTable& catalogue = WebsiteCatalogue();
+  for (size_t i = 0; i < catalogue.size(); ++i) {
+    builtinSiteNames[i] = catalogue[i].name;
   }
-  builtinSiteCount = static_cast<uint32_t>(kBuiltinSiteNames.size());
+  builtinSiteCount = static_cast<uint32_t>(catalogue.size());
   builtinSiteStatus.fill(0);
 }
 
@@ -263,22 +294,10 @@ int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
 }
 
 int SettingsData::AddWebsiteListToFile(const std::string& name, const std::string& list) {
-  SqliteConnection db;
-  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
-                        kListOpenFailedText)) {
-    return 0;
-  }
   const std::string storedName = FieldText(name, kMaxSiteNameChars);
   const std::string storedList = FieldText(list, kMaxSiteListChars);
-  bool ok = false;
-  {
-    SqliteStatement insert(db, kInsertCustomSite);
-    ok = insert.BindText(1, storedName) && insert.BindInt(2, 0) && insert.BindText(3, storedList) &&
-         insert.Run();
-  }
-  db.Close();
-  if (!ok) {
-    Warn(MessageBoxOwner(), kAddFailedText);
+  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kInsertCustomSite,
+                         {storedName, storedList}, kAddFailedText)) {
     return 0;
   }
   AddCustomWebsiteList(storedName, storedList, 0);
@@ -287,22 +306,10 @@ int SettingsData::AddWebsiteListToFile(const std::string& name, const std::strin
 
 int SettingsData::UpdateWebsiteListInFile(const std::string& newName, const std::string& newList,
                                           const std::string& oldName) {
-  SqliteConnection db;
-  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
-                        kListOpenFailedText)) {
-    return 0;
-  }
   const std::string storedName = FieldText(newName, kMaxSiteNameChars);
   const std::string storedList = FieldText(newList, kMaxSiteListChars);
-  bool ok = false;
-  {
-    SqliteStatement update(db, kUpdateCustomSite);
-    ok = update.BindText(1, storedName) && update.BindText(2, storedList) &&
-         update.BindText(3, oldName) && update.Run();
-  }
-  db.Close();
-  if (!ok) {
-    Warn(MessageBoxOwner(), kUpdateFailedText);
+  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kUpdateCustomSite,
+                         {storedName, storedList, oldName}, kUpdateFailedText)) {
     return 0;
   }
   UpdateCustomWebsiteList(storedName, storedList, oldName);
@@ -353,19 +360,8 @@ int SettingsData::RemoveSiteFromList(const std::string& name) {
 }
 
 int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
-  SqliteConnection db;
-  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kListFileMissingText,
-                        kListOpenFailedText)) {
-    return 0;
-  }
-  bool ok = false;
-  {
-    SqliteStatement remove(db, kDeleteCustomSite);
-    ok = remove.BindText(1, name) && remove.Run();
-  }
-  db.Close();
-  if (!ok) {
-    Warn(MessageBoxOwner(), kDeleteFailedText);
+  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kDeleteCustomSite, {name},
+                         kDeleteFailedText)) {
     return 0;
   }
   websiteListChanged = 1;

@@ -21,15 +21,6 @@ inline constexpr size_t kMaxSiteListChars = 999;       // a custom website's dom
 inline constexpr size_t kMaxLoginPasswordChars = 999;  // the login password in memory
 inline constexpr size_t kMaxSavedPasswordChars = 499;  // a typed password that is stored
 
-// The built-in websites as settings.db names them, in stored order (the catalogue's order).
-inline constexpr std::array<const char*, 30> kBuiltinSiteNames = {
-    "Facebook",     "Twitter",         "YouTube",    "Pinterest", "Instagram",
-    "Reddit",       "TikTok",          "Tinder",     "Twitch",    "Netflix",
-    "Linkedin",     "WhatsApp",        "Myspace",    "Tumblr",    "VK",
-    "Flickr",       "Meetup",          "QQ & QZone", "Snapchat",  "Tagged",
-    "Crunchyroll",  "Coinbase",        "BuzzFeed",   "Hulu",      "Vimeo",
-    "Amazon Prime", "Disney+ Hotstar", "Bet365",     "Miniclip",  "MSN Games"};
-
 // One custom website: the entries at one index of the three parallel arrays.
 struct CustomSite {
   std::string name;
@@ -56,7 +47,8 @@ class SettingsData {
   // Points every operation at another file; an empty path restores the default.
   void SetSettingsFilePath(const std::string& path) { filePath_ = path; }
 
-  // Resets memory: the 30 built-in names, every status 0, no custom website, no password.
+  // Resets memory: the names of the 30 built-in websites in catalogue order (the order of their
+  // rows in a new file), every status 0, no custom website, no password.
   void InitBuiltinSiteNames();
 
   // Loads settings.db into memory; creates the file with its default content when it is missing.

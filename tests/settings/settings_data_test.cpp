@@ -7,6 +7,7 @@
 
 #include "catalogue/site_status.h"
 #include "message_recorder.h"
+#include "platform/paths.h"
 #include "protect/seal.h"
 #include "scratch_dir.h"
 #include "settings/settings_data.h"
@@ -58,6 +59,7 @@ TEST(SettingsMemory, StartsWithTheDefaults) {
   EXPECT_EQ(settings.builtinSiteNames[30], "");
   EXPECT_EQ(settings.customSiteCount, 0u);
   EXPECT_EQ(settings.loginPassword, "");
+  EXPECT_EQ(settings.SettingsFilePath(), platform::ExecutableDir() + "/settings.db");
 
   settings.builtinSiteStatus[49] = 1;
   settings.AddCustomWebsiteList("A", "a.com", 1);
