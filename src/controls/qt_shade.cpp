@@ -1,0 +1,92 @@
+#include "controls/qt_shade.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cstring>
+
+QImage ShadeDibToImage(const CShadeDib& dib) {
+  if (dib.IsEmpty() || dib.Width() <= 0 || dib.Height() <= 0) {
+    return {};
+  }
+  const int w = dib.Width();
+  const int h = dib.Height();
+  const int bits = dib.BitsPerPixel();
+  if (bits == 24) {
+    QImage image(w, h, QImage::Format_BGR888);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(image.scanLine(y), dib.Row(h - 1 - y), static_cast<std::size_t>(w) * 3);
+    }
+    return image;  // both store blue, green, red
+  }
+  QImage image(w, h, QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int i = 0; i < dib.PaletteSize(); ++i) {
+    const ColorRef c = dib.PaletteEntry(i);
+    table.append(qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+  }
+  image.setColorTable(table);
+  const int perByte = 8 / bits;  // pixels in one byte: 8, 2 or 1
+  const int mask = (1 << bits) - 1;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = dib.Row(h - 1 - y);  // the first stored row is the bottom one
+    std::uint8_t* dst = image.scanLine(y);
+    if (bits == 8) {
+      std::memcpy(dst, src, static_cast<std::size_t>(w));
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      const int shift = 8 - bits * (x % perByte + 1);  // leftmost pixel in the high bits
+      dst[x] = static_cast<std::uint8_t>((src[x / perByte] >> shift) & mask);
+    }
+  }
+  return image;
+}
+
+int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y) {
+  if (!painter || dib.IsEmpty()) {
+    return 0;
+  }
+  const QImage image = ShadeDibToImage(dib);
+  if (!image.isNull()) {
+    painter->drawImage(x, y, image);
+  }
+  return 1;
+}
+
+void InstallQtShadeColors() {
+  SetShadeColorSource([] {
+    const QPalette palette = QGuiApplication::palette();
+    return ShadeColors{FromQColor(palette.color(QPalette::Active, QPalette::Dark)),
+                       FromQColor(palette.color(QPalette::Active, QPalette::Button)),
+                       FromQColor(palette.color(QPalette::Active, QPalette::Light))};
+  });
+}
+
+QColor ToQColor(ColorRef color) {
+  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+ColorRef FromQColor(const QColor& color) {
+  return Rgb(color.red(), color.green(), color.blue());
+}
+
+QFont MakeLogFont(const std::string& face, int height, int weight, bool italic, bool underline) {
+  QFont font(QString::fromStdString(face));
+  font.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::min(weight, 1000)));
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  if (height < 0) {
+    font.setPixelSize(-height);
+  } else if (height > 0) {
+    // The largest character size whose cell (ascent plus descent) fits the height.
+    int pixels = height;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > height) {
+      font.setPixelSize(--pixels);
+    }
+  }
+  return font;
+}

@@ -1,0 +1,35 @@
+// The window-side half of the palette images: drawing a CShadeDib with a QPainter, the desktop's
+// colours as the shade ramp, colour conversions and the program's logical fonts.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <string>
+
+#include "controls/colorref.h"
+#include "controls/shade_dib.h"
+
+class QPainter;
+
+// The image as a top-down QImage: 8-bit and smaller depths as indexed images with the colour
+// table, 24-bit as BGR. A null image for an empty bitmap.
+QImage ShadeDibToImage(const CShadeDib& dib);
+
+// Copies the image 1:1 with its top-left corner at x, y. Returns 1 when drawn, 0 for an empty
+// image or no painter.
+int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y);
+
+// Makes SystemShadeColors() answer the application palette: button shadow = Dark, button face =
+// Button, button highlight = Light. The shaded controls install it themselves; a window that
+// paints a shaded background before any shaded control exists may call it once.
+void InstallQtShadeColors();
+
+QColor ToQColor(ColorRef color);
+ColorRef FromQColor(const QColor& color);
+
+// A font as the program describes it: a face, a height in pixels (positive: the cell height,
+// ascent plus descent; negative: the character height; 0: the default size), a weight from 1
+// to 1000 (0: normal), italic and underline.
+QFont MakeLogFont(const std::string& face, int height, int weight, bool italic = false,
+                  bool underline = false);

@@ -1,0 +1,110 @@
+#include "controls/resources.h"
+
+#include <QDir>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <utility>
+
+namespace {
+
+// number -> path, from the names of the compiled-in pictures.
+const QHash<int, QString>& PictureIndex() {
+  static const QHash<int, QString> index = [] {
+    QHash<int, QString> map;
+    const QDir dir(":/pictures");
+    for (const QString& name : dir.entryList({"*.svg"}, QDir::Files)) {
+      bool ok = false;
+      const int id = name.section('-', 0, 0).toInt(&ok);
+      if (ok) {
+        map.insert(id, dir.filePath(name));
+      }
+    }
+    return map;
+  }();
+  return index;
+}
+
+QImage Render(const QString& path, QSize size) {
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) {
+    return {};
+  }
+  if (!size.isValid()) {
+    size = renderer.defaultSize();
+  }
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+// Renders the picture afresh for every size and mode, so icons stay sharp when scaled.
+class PictureEngine : public QIconEngine {
+ public:
+  explicit PictureEngine(QString path) : path_(std::move(path)) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+    pm.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect, pm);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    QPixmap pm = QPixmap::fromImage(Render(path_, size));
+    if (mode == QIcon::Disabled && !pm.isNull()) {
+      pm = Greyed(pm);
+    }
+    return pm;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QIconEngine* clone() const override { return new PictureEngine(path_); }
+  QString key() const override { return QStringLiteral("hg-picture"); }
+
+ private:
+  // The platform's disabled look: grey shades at reduced strength.
+  static QPixmap Greyed(const QPixmap& source) {
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        const int grey = 128 + qGray(line[x]) / 3;
+        line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 3 / 5);
+      }
+    }
+    return QPixmap::fromImage(image);
+  }
+
+  QString path_;
+};
+
+}  // namespace
+
+QString ResourcePath(int id) {
+  return PictureIndex().value(id);
+}
+
+QSize ResourceSize(int id) {
+  const QString path = ResourcePath(id);
+  if (path.isEmpty()) {
+    return {};
+  }
+  return QSvgRenderer(path).defaultSize();
+}
+
+QIcon ResourceIcon(int id) {
+  const QString path = ResourcePath(id);
+  if (path.isEmpty()) {
+    return {};
+  }
+  return QIcon(new PictureEngine(path));
+}
+
+QPixmap ResourcePixmap(int id, QSize size) {
+  const QString path = ResourcePath(id);
+  if (path.isEmpty()) {
+    return {};
+  }
+  return QPixmap::fromImage(Render(path, size));
+}

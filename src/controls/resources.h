@@ -1,0 +1,20 @@
+// The program's pictures, asked for by resource number. Each is an SVG compiled into the program
+// as ":/pictures/<number>-<what it shows>.svg"; its own size is the SVG's width and height.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// The resource path of a picture, or an empty text when the program has no picture of that number.
+QString ResourcePath(int id);
+
+// The picture's own size, or an invalid size for an unknown number.
+QSize ResourceSize(int id);
+
+// The picture as an icon (rendered sharp at every size asked for), or a null icon.
+QIcon ResourceIcon(int id);
+
+// The picture rendered at size (its own size when size is invalid), or a null pixmap.
+QPixmap ResourcePixmap(int id, QSize size = QSize());

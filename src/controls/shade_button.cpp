@@ -1,0 +1,231 @@
+#include "controls/shade_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include "controls/qt_shade.h"
+#include "controls/resources.h"
+
+namespace {
+
+constexpr int kMaxFaceNameLength = 31;
+
+QRect ToQRect(const ButtonRect& r) {
+  return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// One bevel of a 3-D edge: the top and left lines in one colour, the bottom and right in another.
+void DrawBevel(QPainter& painter, const QRect& r, const QColor& topLeft,
+               const QColor& bottomRight) {
+  painter.setPen(topLeft);
+  painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+  painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+  painter.setPen(bottomRight);
+  painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+}  // namespace
+
+CxShadeButton::CxShadeButton(QWidget* parent) : CxShadeButton(QString(), parent) {}
+
+CxShadeButton::CxShadeButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  InstallQtShadeColors();
+  m_TextColor = FromQColor(palette().color(QPalette::Active, QPalette::ButtonText));
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  flat_ = isFlat();
+}
+
+bool CxShadeButton::SetLabelFont(const std::string& face, int height, int weight, bool italic,
+                                 bool underline) {
+  captionFont_ = MakeLogFont(face.substr(0, kMaxFaceNameLength), height, weight, italic, underline);
+  update();
+  return true;
+}
+
+void CxShadeButton::SetTipTexts(const std::string& text, const std::string& checkedText) {
+  tipText_ = text;
+  checkedTipText_ = checkedText;
+  setToolTip(TipText());
+}
+
+QString CxShadeButton::TipText() const {
+  const std::string& shown = isChecked() && !checkedTipText_.empty() ? checkedTipText_ : tipText_;
+  return QString::fromStdString(shown);
+}
+
+void CxShadeButton::ApplyShade(int shadeType) {
+  BuildButtonFaces(faces_, width(), height(), m_FocusRectMargin, shadeType);
+  update();
+}
+
+void CxShadeButton::SetIcon(int iconId, int disabledIconId, int hoverIconId, int leftOffset) {
+  icon_ = QIcon();
+  hoverIcon_ = QIcon();
+  disabledIcon_ = QIcon();
+  iconBox_ = ButtonRect{};
+  icon_ = ResourceIcon(iconId);
+  if (icon_.isNull()) {
+    update();
+    return;
+  }
+  iconSize_ = ResourceSize(iconId);
+  iconBox_ =
+      IconBoxFor(iconSize_.width(), iconSize_.height(), leftOffset, m_FocusRectMargin, height());
+  iconAlign_ = IconAlign::Left;
+  hoverIcon_ = hoverIconId != 0 ? ResourceIcon(hoverIconId) : QIcon();
+  if (hoverIcon_.isNull()) {
+    hoverIcon_ = icon_;
+  }
+  if (disabledIconId != 0) {
+    disabledIcon_ = ResourceIcon(disabledIconId);
+  }
+  update();
+}
+
+QRect CxShadeButton::IconBox() const {
+  return ToQRect(iconBox_);
+}
+
+void CxShadeButton::DrawEdge(QPainter& painter, const QRect& rect, bool sunken) const {
+  const QPalette& pal = palette();
+  const QColor light = pal.color(QPalette::Midlight);     // 3-D light
+  const QColor highlight = pal.color(QPalette::Light);    // 3-D highlight
+  const QColor shadow = pal.color(QPalette::Dark);        // 3-D shadow
+  const QColor darkShadow = pal.color(QPalette::Shadow);  // 3-D dark shadow
+  if (flat_) {
+    DrawBevel(painter, rect, sunken ? shadow : highlight, sunken ? highlight : shadow);
+    return;
+  }
+  const QRect inner = rect.adjusted(1, 1, -1, -1);
+  if (sunken) {
+    DrawBevel(painter, rect, shadow, highlight);
+    DrawBevel(painter, inner, darkShadow, light);
+  } else {
+    DrawBevel(painter, rect, light, darkShadow);
+    DrawBevel(painter, inner, highlight, shadow);
+  }
+}
+
+void CxShadeButton::DrawIcon(QPainter& painter, const QIcon& icon, QIcon::Mode mode,
+                             QPoint offset) const {
+  if (!icon.isNull() && iconBox_.Width() > 0) {
+    icon.paint(&painter, ToQRect(iconBox_).translated(offset), Qt::AlignCenter, mode);
+  }
+}
+
+void CxShadeButton::DrawCaption(QPainter& painter, const QRect& rect, const QColor& color) const {
+  painter.setPen(color);
+  painter.drawText(rect,
+                   static_cast<int>(captionAlign_) | Qt::AlignVCenter | Qt::TextSingleLine |
+                       Qt::TextShowMnemonic,
+                   text());
+}
+
+void CxShadeButton::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QPalette& pal = palette();
+  const int w = width();
+  const int h = height();
+  const QRect item(0, 0, w, h);
+  const bool hasIcon = !icon_.isNull();
+  QRect caption = ToQRect(CaptionRectFor(w, h, m_FocusRectMargin, hasIcon, iconBox_, iconAlign_));
+  painter.setFont(captionFont_ ? *captionFont_ : font());
+  painter.fillRect(item, pal.color(QPalette::Active, QPalette::Button));
+
+  if (!isEnabled()) {
+    DrawAt(&painter, faces_.disabled, 0, 0);
+    if (!disabledIcon_.isNull()) {
+      DrawIcon(painter, disabledIcon_, QIcon::Normal, {});
+    } else {
+      DrawIcon(painter, icon_, QIcon::Disabled, {});
+    }
+    if (border_ && !flat_) {
+      DrawEdge(painter, item, false);
+    }
+    // Embossed: the highlight colour, then the grey text one pixel up and to the left.
+    DrawCaption(painter, caption, pal.color(QPalette::Active, QPalette::Light));
+    DrawCaption(painter, caption.translated(-1, -1), pal.color(QPalette::Disabled, QPalette::Text));
+    return;
+  }
+
+  if (isDown() || isChecked()) {
+    DrawAt(&painter, faces_.pressed, border_ ? 1 : 0, border_ ? 1 : 0);
+    const QPoint shift = pressedOffset_ ? QPoint(1, 1) : QPoint();
+    caption.translate(shift);
+    DrawIcon(painter, icon_, QIcon::Normal, shift);
+    if (border_) {
+      DrawEdge(painter, item, true);
+    }
+  } else {
+    DrawAt(&painter, hover_ ? faces_.hover : faces_.normal, 0, 0);
+    DrawIcon(painter, hover_ && !hoverIcon_.isNull() ? hoverIcon_ : icon_, QIcon::Normal, {});
+    if (border_ && (hover_ || !flat_)) {
+      if (isDefault()) {
+        DrawEdge(painter, item, true);
+        DrawEdge(painter, item.adjusted(1, 1, -1, -1), false);
+      } else {
+        DrawEdge(painter, item, false);
+      }
+    }
+  }
+
+  if (hasFocus() && m_FocusRectMargin > 0) {
+    const ButtonRect frame = FocusFrameFor(w, h, m_FocusRectMargin);
+    DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.top);
+    DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.bottom);
+    DrawAt(&painter, faces_.focusVertical, frame.left, frame.top + 1);
+    DrawAt(&painter, faces_.focusVertical, frame.right, frame.top + 1);
+  }
+  const ColorRef color = hover_ && m_HoverTextColor != kColorNone ? m_HoverTextColor : m_TextColor;
+  DrawCaption(painter, caption, ToQColor(color));
+}
+
+void CxShadeButton::mouseMoveEvent(QMouseEvent* event) {
+  // While held, the base class keeps the pressed look in step with the pointer.
+  if (!held_ && !hover_ && rect().contains(event->position().toPoint())) {
+    hover_ = true;
+    update();
+  }
+  QPushButton::mouseMoveEvent(event);
+}
+
+void CxShadeButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QPushButton::mousePressEvent(event);
+    return;
+  }
+  if (hover_) {
+    hover_ = false;
+    update();
+  }
+  QPushButton::mousePressEvent(event);
+  held_ = true;
+}
+
+void CxShadeButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    held_ = false;
+  }
+  QPushButton::mouseReleaseEvent(event);
+}
+
+void CxShadeButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click is a second press, so it gives a second click.
+  mousePressEvent(event);
+}
+
+void CxShadeButton::leaveEvent(QEvent* event) {
+  if (hover_) {
+    hover_ = false;
+    update();
+  }
+  QPushButton::leaveEvent(event);
+}
+
+void CxShadeButton::focusOutEvent(QFocusEvent* event) {
+  held_ = false;
+  QPushButton::focusOutEvent(event);
+}
