@@ -1,7 +1,10 @@
 #include "platform/qt_message.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 
 #include "platform/message.h"
