@@ -203,7 +203,8 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setIndentation(0);
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
-  setSortingEnabled(false);
+  setSortingEnabled(false);  // the list sorts itself on header clicks
+  header_->setSectionsClickable(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
