@@ -5,21 +5,24 @@
 #include "platform/paths.h"
 #include "platform/replace.h"
 
+int RemoveDNSFromHostFile(const std::string& hostsPath, std::FILE* scratch, int openResult,
+                          std::string* keptTail) {
+  if (openResult != 0 || scratch == nullptr) {
+    return 0;
+  }
+  platform::UniqueFile hosts = platform::OpenFile(hostsPath, "rb");
+  return hosts ? CopyWithoutHostsSection(hosts.get(), scratch, keptTail) : 0;
+}
+
 HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, const std::string& tempDir,
                                        std::string_view entryLines) {
   if (!platform::PathExists(hostsPath)) {
     return HostsRewriteResult::HostsNotFound;
   }
   platform::ScratchFile scratch(tempDir, kScratchCopyStem);
-  if (scratch.OpenResult() != 0) {
-    return HostsRewriteResult::CopyFailed;
-  }
   std::string keptTail;
-  {
-    platform::UniqueFile hosts = platform::OpenFile(hostsPath, "rb");
-    if (!hosts || CopyWithoutHostsSection(hosts.get(), scratch.Stream(), &keptTail) != 1) {
-      return HostsRewriteResult::CopyFailed;
-    }
+  if (RemoveDNSFromHostFile(hostsPath, scratch.Stream(), scratch.OpenResult(), &keptTail) != 1) {
+    return HostsRewriteResult::CopyFailed;
   }
 
   std::string section = BuildHostsSection(entryLines);

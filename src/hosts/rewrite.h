@@ -2,6 +2,7 @@
 // appended, and the file is replaced whole. Everything outside the section is kept byte for byte.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ enum class HostsRewriteResult {
 
 // The stem of the scratch copy's name in the temporary directory; an unpredictable suffix follows.
 inline constexpr const char* kScratchCopyStem = "kv_tmp_host_hgd_2021";
+
+// Copies the hosts file into the freshly created scratch file without any section. openResult is
+// the error of the scratch file's creation (0 = created). 1/0; keptTail as CopyWithoutHostsSection.
+int RemoveDNSFromHostFile(const std::string& hostsPath, std::FILE* scratch, int openResult,
+                          std::string* keptTail = nullptr);
 
 // Rewrites hostsPath with a section holding entryLines (each "\n0.0.0.0 host"). The scratch copy
 // is made in tempDir and removed on every path. A read-only hosts file is made writable for the

@@ -1,5 +1,6 @@
 #include "hosts/section.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -164,6 +165,10 @@ int CopyWithoutHostsSection(std::FILE* in, std::FILE* out, std::string* keptTail
   // The whole file is read first: a section may span any number of reads, and reading it at
   // once keeps the copy a single linear pass.
   std::string text;
+  struct stat st {};
+  if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    text.reserve(static_cast<size_t>(st.st_size));
+  }
   char buffer[1 << 16];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {

@@ -1,0 +1,62 @@
+#include "app/website_list_view.h"
+
+#include <QFont>
+
+#include "controls/enhanced_list.h"
+#include "controls/resources.h"
+
+namespace {
+
+struct ColumnSpec {
+  const char* caption;
+  int width;
+  int sortType;
+  bool locked;
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {"Website", 200, SortText, false},
+    {"Website Domains List", 330, SortText, false},
+    {"Current Status", 202, SortText, false},
+    {"", 0, SortNone, true},  // Pending
+    {"", 0, SortNone, true},  // Key
+};
+
+constexpr int kRowIcon = 247;
+
+}  // namespace
+
+void SetUpWebsiteList(CEnhancedListCtrl& list) {
+  list.setObjectName("websiteList");
+  list.setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list.header()->setSectionsMovable(true);
+
+  for (int c = 0; c < 5; ++c) {
+    list.InsertColumn(c, kColumns[c].caption, kColumns[c].width, Qt::AlignLeft);
+  }
+  for (int c = 0; c < 5; ++c) {
+    if (kColumns[c].locked) {
+      list.LockColumn(c);
+    }
+  }
+  list.EnableColorColumns();
+  for (int c = 0; c < 5; ++c) {
+    list.SetColumnSortType(c, kColumns[c].sortType);
+  }
+  list.SetSortArrow(0, true);
+
+  list.GetHeaderCtrl()->Init(&list);
+  list.hide();
+  list.SetHeaderHeight(kWebsiteHeaderHeight);
+  list.show();
+
+  QFont headerFont("MS Shell Dlg");
+  headerFont.setPixelSize(12);
+  headerFont.setWeight(QFont::DemiBold);
+  headerFont.setStyleStrategy(QFont::PreferAntialias);
+  list.GetHeaderCtrl()->setFont(headerFont);
+
+  list.SetImageList({ResourceIcon(kRowIcon)}, QSize(24, 24));
+  list.SetToolTipText(kWebsiteListToolTip);
+}

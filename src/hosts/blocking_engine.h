@@ -1,0 +1,67 @@
+// The blocking engine: makes the hosts file agree with the website table, and rebuilds the table
+// from the settings. The main window owns one and answers its commands with it.
+#pragma once
+
+#include <string>
+
+#include "catalogue/website_table.h"
+#include "platform/message.h"
+
+class SettingsData;
+
+// Re-apply after the settings window: statuses are not saved to settings.db.
+inline constexpr int kReapplyMode = -5;
+
+inline constexpr const char* kHostsNotFoundMessage =
+    "Failed to find required resource on your computer. Please try again and if the problem "
+    "persists then please contact our Support Center.";
+inline constexpr const char* kRemoveListingFailedMessage =
+    "Failed to remove old listing from your computer. Please make sure you have admin "
+    "permissions and try running this application again as Administrator.\n\nSome times "
+    "Antivirus may cause this problem. In such case, please try disabling Antivirus temporarily "
+    "and run this application again.";
+inline constexpr const char* kOpenResourceFailedMessage =
+    "Failed to open required resource on your computer. Please make sure you have admin "
+    "permissions and try running this application as Administrator.";
+inline constexpr const char* kBlockFailedMessage =
+    "Unable to Block or Unblock websites. Please make sure you have admin permissions and try "
+    "running this application as Administrator.\n\nSome times Antivirus may cause this problem. "
+    "In such case, please try disabling Antivirus temporarily and run this application again.";
+inline constexpr const char* kStatusNotSavedMessage =
+    "Successfully Blocked or Unblocked selected websites. \n\nBut could not save changes to "
+    "Settings file (Settings.db).  Please check file permissions again and make sure Settings "
+    "file is writable. ";
+
+class BlockingEngine {
+ public:
+  // owner: the window that owns the engine's message boxes.
+  BlockingEngine(WebsiteTable& table, SettingsData& settings, platform::MessageOwner owner);
+
+  // The hosts file and the scratch directory; by default the system hosts file and the
+  // temporary directory.
+  void SetHostsPath(const std::string& path) { hostsPath_ = path; }
+  const std::string& HostsPath() const { return hostsPath_; }
+  void SetTempDir(const std::string& dir) { tempDir_ = dir; }
+
+  // Rewrites the hosts file's section from the table, settles every row's pending status, stores
+  // the statuses in the settings and, unless mode is kReapplyMode, saves them. Shows its own
+  // failure messages; 1 on success, 0 on failure. An empty table is a success that touches
+  // nothing.
+  int PerformBlockingOperation(int mode);
+
+  // Rebuilds the table from the settings: custom websites on top (the one stored last first),
+  // then the built-in websites sorted by name. No message, cannot fail.
+  void RefreshListStatus();
+
+  // The entry lines that the table's rows to be blocked put into the section, in table order.
+  std::string CollectEntryLines() const;
+
+ private:
+  void SettleRows();
+
+  WebsiteTable& table_;
+  SettingsData& settings_;
+  platform::MessageOwner owner_;
+  std::string hostsPath_;
+  std::string tempDir_;
+};

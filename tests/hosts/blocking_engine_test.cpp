@@ -1,0 +1,310 @@
+// The blocking engine on a real list control (offscreen), a scratch hosts file and a scratch
+// settings.db.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/quillmere_dlg.h"
+#include "catalogue/catalogue.h"
+#include "controls/enhanced_list.h"
+#include "hosts/section.h"
+#include "message_recorder.h"
+#include "platform/paths.h"
+#include "scratch_dir.h"
+#include "settings_test_util.h"
+
+namespace {
+
+const std::string kStart(kSectionStartMarker);
+const std::string kEnd(kSectionEndMarker);
+const std::string kForeign =
+    "127.0.0.1 localhost\r\n# user's own line \xff\n0.0.0.0 mine.example\n";
+
+int FindRow(WebsiteTable& table, const std::string& name) {
+  for (int r = 0; r < table.RowCount(); ++r) {
+    if (table.Name(r) == name) {
+      return r;
+    }
+  }
+  return -1;
+}
+
+std::string CatalogueLines(const std::string& name) {
+  std::string lines;
+  GetBuiltinDNSLines(name, lines);
+  return lines;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosts = dir.File("hosts");
+    WriteFileBytes(hosts, kForeign);
+    ::mkdir(dir.File("tmp").c_str(), 0700);
+    SettingsData& s = dlg.Settings();
+    s.SetSettingsFilePath(dir.File("settings.db"));
+    s.InitBuiltinSiteNames();
+    s.ReadSettingsFromFile();  // creates the file
+    dlg.Engine().SetHostsPath(hosts);
+    dlg.Engine().SetTempDir(dir.File("tmp"));
+  }
+
+  void AddCustom(const std::string& name, const std::string& list, int status = 0) {
+    ASSERT_EQ(dlg.Settings().AddWebsiteListToFile(name, list), 1);
+    dlg.Settings().SetCustomSiteStatus(name, status);
+  }
+
+  void Mark(const std::string& name, const char* status) {
+    int row = FindRow(table(), name);
+    ASSERT_GE(row, 0) << name;
+    table().SetCell(row, kColumnPending, status);
+  }
+
+  WebsiteTable& table() { return dlg.Table(); }
+  CEnhancedListCtrl& list() { return dlg.WebsiteList(); }
+
+  std::string Section(const std::string& lines) {
+    return "\n" + kStart + "\n" + lines + "\n\n" + kEnd;
+  }
+
+  ScratchDir dir;
+  std::string hosts;
+  MessageRecorder messages;
+  CQuillmereDlg dlg;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
+  AddCustom("Alpha", "alpha.example", 1);
+  AddCustom("Beta", "beta.example,www.beta.example");
+  AddCustom("Gamma", "a.b");
+  dlg.Settings().builtinSiteStatus[7] = 1;  // Tinder
+  dlg.Settings().builtinSiteStatus[8] = 2;  // Twitch: any other value is Not Blocked
+  dlg.RefreshListStatus();
+
+  ASSERT_EQ(table().RowCount(), 33);
+  EXPECT_EQ(table().Cell(0, kColumnWebsite), " Gamma");
+  EXPECT_EQ(table().Cell(1, kColumnWebsite), " Beta");
+  EXPECT_EQ(table().Cell(2, kColumnWebsite), " Alpha");
+  EXPECT_EQ(table().Cell(1, kColumnDomains), "beta.example,www.beta.example");
+  EXPECT_EQ(table().Cell(1, kColumnKey), "beta.example,www.beta.example");
+  EXPECT_EQ(table().Cell(2, kColumnStatus), "Blocked");
+  EXPECT_EQ(table().Cell(3, kColumnWebsite), " Amazon Prime");
+  EXPECT_EQ(table().Cell(3, kColumnKey), "25");
+  EXPECT_EQ(table().Cell(32, kColumnWebsite), " YouTube");
+  EXPECT_EQ(table().Cell(32, kColumnKey), "2");
+
+  for (int r = 3; r + 1 < table().RowCount(); ++r) {
+    EXPECT_LT(ToLowerAscii(table().Cell(r, kColumnWebsite)),
+              ToLowerAscii(table().Cell(r + 1, kColumnWebsite)));
+  }
+  int tinder = FindRow(table(), "Tinder");
+  EXPECT_EQ(table().Cell(tinder, kColumnStatus), "Blocked");
+  EXPECT_EQ(table().Cell(tinder, kColumnKey), "7");
+  EXPECT_EQ(table().Cell(FindRow(table(), "Twitch"), kColumnStatus), "Not Blocked");
+  std::string first;
+  GetBuiltinFirstDNSLine("Tinder", first);
+  EXPECT_EQ("0.0.0.0 " + table().Cell(tinder, kColumnDomains), first);
+
+  // Colours: red text when blocked; custom rows on their own background, whatever the list.
+  auto colors = [&](int row) {
+    return std::make_pair(list().GetItemText(row, list().TextColorColumn(), 512),
+                          list().GetItemText(row, list().BackColorColumn(), 512));
+  };
+  EXPECT_EQ(colors(2), std::make_pair(std::string("255"), std::to_string(0xFAEFE7)));
+  EXPECT_EQ(colors(0), std::make_pair(std::string("0"), std::to_string(0xFAEFE7)));
+  EXPECT_EQ(colors(tinder), std::make_pair(std::string("255"), std::to_string(0xFFFFFF)));
+  EXPECT_TRUE(table().IsCustomRow(0));  // "a.b": three characters, still a custom row
+
+  // Twice in a row gives the same table.
+  auto snapshot = [&] {
+    std::vector<std::string> cells;
+    for (int r = 0; r < table().RowCount(); ++r) {
+      for (int c = 0; c < 7; ++c) {
+        cells.push_back(list().GetItemText(r, c, 10000));
+      }
+    }
+    return cells;
+  };
+  auto once = snapshot();
+  dlg.RefreshListStatus();
+  EXPECT_EQ(snapshot(), once);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
+  AddCustom("News", "news.example", 0);
+  AddCustom("Facebook", "fb-mirror.example", 0);  // named like a catalogue entry
+  dlg.RefreshListStatus();
+  Mark("Reddit", "Blocked");
+  Mark("News", "Blocked");
+  Mark("Facebook", "Blocked");  // the custom row, standing first
+  list().SetItemSelected(FindRow(table(), "Tinder"), true);
+
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_TRUE(messages.Messages().empty());
+
+  // Table order: custom rows first (Facebook above News), then Reddit among the built-in ones.
+  std::string expected = CatalogueLines("Facebook") + "\n0.0.0.0 fb-mirror.example" +
+                         "\n0.0.0.0 www.fb-mirror.example" + "\n0.0.0.0 news.example" +
+                         "\n0.0.0.0 www.news.example" + CatalogueLines("Reddit");
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(expected));
+
+  for (const char* name : {"Reddit", "News", "Facebook"}) {
+    int row = FindRow(table(), name);
+    EXPECT_EQ(table().Cell(row, kColumnStatus), "Blocked") << name;
+    EXPECT_EQ(table().Cell(row, kColumnPending), "") << name;
+    EXPECT_EQ(list().GetItemText(row, list().TextColorColumn(), 512), "255") << name;
+  }
+  EXPECT_EQ(list().GetFirstSelectedItem(), -1);
+  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 1);
+  EXPECT_EQ(Sqlite3(dir.File("settings.db"), "SELECT Name, Status FROM CustomSites ORDER BY Name;"),
+            "Facebook|1\nNews|1\n");
+  EXPECT_EQ(
+      Sqlite3(dir.File("settings.db"), "SELECT ValueInt FROM Settings WHERE Name LIKE '%Reddit%';"),
+      "1\n");
+
+  // Unblocking everything leaves an empty section and the user's text as it was.
+  for (int r = 0; r < table().RowCount(); ++r) {
+    table().SetCell(r, kColumnPending, "Not Blocked");
+  }
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+}
+
+TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
+  dlg.Settings().builtinSiteStatus[5] = 1;  // Reddit blocked
+  dlg.RefreshListStatus();
+  Mark("Reddit", "Not Blocked");
+  Mark("Tinder", "blocked");  // any letter case
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Tinder")));
+  EXPECT_EQ(table().Cell(FindRow(table(), "Tinder"), kColumnStatus), "blocked");
+  EXPECT_EQ(dlg.Settings().builtinSiteStatus[7], 1);
+  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 0);
+}
+
+TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
+  AddCustom("Tiny", "a.b");
+  dlg.RefreshListStatus();
+  Mark("Tiny", "Blocked");
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section("\n0.0.0.0 a.b\n0.0.0.0 www.a.b"));
+  EXPECT_EQ(dlg.Settings().customSiteStatus[0], 1);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(dlg.Settings().builtinSiteStatus[i], 0) << i;
+  }
+}
+
+TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
+  ::unlink(hosts.c_str());
+  EXPECT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_FALSE(platform::PathExists(hosts));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  } cases[] = {
+      {"hosts file missing", [&] { ::unlink(hosts.c_str()); }, kHostsNotFoundMessage},
+      {"scratch directory missing", [&] { dlg.Engine().SetTempDir(dir.File("nowhere")); },
+       kRemoveListingFailedMessage},
+      {"hosts file unreadable (a directory)", [&] { dlg.Engine().SetHostsPath(dir.Path()); },
+       kRemoveListingFailedMessage},
+      {"hosts file not replaceable",
+       [&] {
+         ::unlink(hosts.c_str());
+         ASSERT_EQ(::symlink("/dev/null", hosts.c_str()), 0);
+       },
+       kBlockFailedMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(hosts.c_str());
+    WriteFileBytes(hosts, kForeign);
+    dlg.Engine().SetHostsPath(hosts);
+    dlg.Engine().SetTempDir(dir.File("tmp"));
+    c.arrange();
+    dlg.RefreshListStatus();
+    Mark("Reddit", "Blocked");
+    messages.Clear();
+
+    EXPECT_EQ(dlg.PerformBlockingOperation(0), 0);
+    auto shown = messages.Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.message);
+    EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(shown[0].owner, static_cast<QWidget*>(&dlg));
+    int row = FindRow(table(), "Reddit");
+    EXPECT_EQ(table().Cell(row, kColumnPending), "Blocked");
+    EXPECT_EQ(table().Cell(row, kColumnStatus), "Not Blocked");
+    EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+  }
+}
+
+TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
+  dlg.RefreshListStatus();
+  Mark("Reddit", "Blocked");
+  ::unlink(dir.File("settings.db").c_str());
+  EXPECT_EQ(dlg.PerformBlockingOperation(0), 0);
+  auto shown = messages.Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, kStatusNotSavedMessage);
+  EXPECT_EQ(shown[0].icon, platform::MessageIcon::Warning);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
+  EXPECT_EQ(table().Cell(FindRow(table(), "Reddit"), kColumnStatus), "Blocked");
+  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 1);
+
+  // The re-apply after the settings window does not save, so it cannot fail there.
+  messages.Clear();
+  Mark("Tinder", "Blocked");
+  EXPECT_EQ(dlg.PerformBlockingOperation(kReapplyMode), 1);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(platform::PathExists(dir.File("settings.db")));
+}
+
+TEST_F(EngineTest, AWorkerThreadRunGivesTheSameResult) {
+  AddCustom("News", "news.example");
+  dlg.RefreshListStatus();
+  Mark("News", "Blocked");
+  Mark("Hulu", "Blocked");
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  const std::string onWindowThread = ReadFileBytes(hosts);
+  std::vector<std::string> statuses;
+  for (int r = 0; r < table().RowCount(); ++r) {
+    statuses.push_back(table().Cell(r, kColumnStatus));
+  }
+
+  WriteFileBytes(hosts, kForeign);
+  dlg.Settings().builtinSiteStatus.fill(0);
+  dlg.Settings().SetCustomSiteStatus("News", 0);
+  dlg.RefreshListStatus();
+  Mark("News", "Blocked");
+  Mark("Hulu", "Blocked");
+  std::atomic<int> result{-1};
+  std::thread worker([&] { result = dlg.PerformBlockingOperation(0); });
+  while (result == -1) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  worker.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFileBytes(hosts), onWindowThread);
+  for (int r = 0; r < table().RowCount(); ++r) {
+    EXPECT_EQ(table().Cell(r, kColumnStatus), statuses[static_cast<size_t>(r)]);
+  }
+}
