@@ -5,30 +5,19 @@
 #include <cstring>
 
 #include "platform/random.h"
+#include "shade_test_support.h"
 
 namespace {
 
 constexpr ShadeColors kColors{Rgb(100, 100, 100), Rgb(200, 200, 200), Rgb(255, 255, 250)};
 
-int NoiseAt(std::uint32_t seed, long n) {
-  platform::Rand15 replay(seed);
-  int r = 0;
-  for (long i = 0; i <= n; ++i) {
-    r = replay.Next();
-  }
-  return r / 2047 - 8;
-}
-
 bool SameBlock(const CShadeDib& a, const CShadeDib& b) {
   return a.BlockSize() == b.BlockSize() && std::memcmp(a.Block(), b.Block(), a.BlockSize()) == 0;
 }
 
-class ButtonFacesTest : public ::testing::Test {
+class ButtonFacesTest : public FixedShadeColors {
  protected:
-  void SetUp() override {
-    SetShadeColorSource([] { return kColors; });
-  }
-  void TearDown() override { SetShadeColorSource(nullptr); }
+  ShadeColors Colors() const override { return kColors; }
 };
 
 TEST(FocusLines, Lengths) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "shade_test_support.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ constexpr ShadeColors kColors{Rgb(10, 20, 30), Rgb(100, 150, 200), Rgb(250, 240,
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// The noise that the program's generator gives for its n-th number (0-based) after seed.
-int NoiseAt(std::uint32_t seed, long n) {
-  platform::Rand15 replay(seed);
-  int r = 0;
-  for (long i = 0; i <= n; ++i) {
-    r = replay.Next();
-  }
-  return r / 2047 - 8;
 }
 
 // The background pattern's index at column c, row r (from the bottom), before the noise.
@@ -33,12 +24,9 @@ int BackgroundBase(int c, int r, int w, int h) {
   return index < 8 ? 8 : (index > 247 ? 247 : index);
 }
 
-class ShadeColorsFixed : public ::testing::Test {
+class ShadeColorsFixed : public FixedShadeColors {
  protected:
-  void SetUp() override {
-    SetShadeColorSource([] { return kColors; });
-  }
-  void TearDown() override { SetShadeColorSource(nullptr); }
+  ShadeColors Colors() const override { return kColors; }
 };
 
 struct CreateCase {
