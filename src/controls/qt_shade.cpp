@@ -49,6 +49,27 @@ int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y) {
   if (!painter || dib.IsEmpty()) {
     return 0;
   }
+  if (dib.BitsPerPixel() == 8 && dib.Width() > 0 && dib.Height() > 0) {
+    // The common case (every shaded surface): looked up straight into 32-bit pixels, which the
+    // painter copies without converting.
+    const int w = dib.Width();
+    const int h = dib.Height();
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i) {
+      const ColorRef c = i < dib.PaletteSize() ? dib.PaletteEntry(i) : 0;
+      table[i] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+    }
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+      const std::uint8_t* src = dib.Row(h - 1 - row);  // the first stored row is the bottom one
+      auto* dst = reinterpret_cast<QRgb*>(image.scanLine(row));
+      for (int col = 0; col < w; ++col) {
+        dst[col] = table[src[col]];
+      }
+    }
+    painter->drawImage(x, y, image);
+    return 1;
+  }
   const QImage image = ShadeDibToImage(dib);
   if (!image.isNull()) {
     painter->drawImage(x, y, image);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/random.h"
 
@@ -223,15 +224,21 @@ void BuildShadedBackground(CShadeDib& image, int width, int height) {
   }
   image.BuildShadePalette();
   image.BlendPalette(kTintRed, kTintGreen, kTintBlue, kTintPercent);
+  // The horizontal term depends on the column only: worked out once per column.
+  std::vector<int> kx(static_cast<std::size_t>(width));
+  for (int c = 0; c < width; ++c) {
+    const int u = static_cast<int>((std::int64_t{width - c} * 255) / width) - 127;
+    kx[static_cast<std::size_t>(c)] = u * u * u / 16384;
+  }
+  platform::Rand15& noise = platform::ProgramGenerator();  // the same numbers as ShadeNoise()
   for (int r = 0; r < height; ++r) {
     const int v = static_cast<int>((std::int64_t{r} * 255) / height) - 127;
     const int ky = v * v * v / 16384;
     std::uint8_t* row = image.Row(r);
     for (int c = 0; c < width; ++c) {
-      const int u = static_cast<int>((std::int64_t{width - c} * 255) / width) - 127;
-      const int kx = u * u * u / 16384;
-      const int index = std::clamp(((kx + ky) * 120) / 128 + 128, 8, 247);
-      row[c] = static_cast<std::uint8_t>(index + ShadeNoise());
+      const int index =
+          std::clamp(((kx[static_cast<std::size_t>(c)] + ky) * 120) / 128 + 128, 8, 247);
+      row[c] = static_cast<std::uint8_t>(index + noise.Next() / 2047 - 8);
     }
   }
 }

@@ -2,19 +2,17 @@
 
 namespace platform {
 
-namespace {
-Rand15& Generator() {
+Rand15& ProgramGenerator() {
   static Rand15 generator;
   return generator;
 }
-}  // namespace
 
 void SeedRandom(std::uint32_t seed) {
-  Generator().Seed(seed);
+  ProgramGenerator().Seed(seed);
 }
 
 int Random() {
-  return Generator().Next();
+  return ProgramGenerator().Next();
 }
 
 }  // namespace platform

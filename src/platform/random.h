@@ -24,5 +24,7 @@ class Rand15 {
 // The process-wide generator, used from the window's thread only.
 void SeedRandom(std::uint32_t seed);
 int Random();
+// The process-wide generator itself, for loops that draw many numbers.
+Rand15& ProgramGenerator();
 
 }  // namespace platform
