@@ -1,6 +1,136 @@
 #include "protect/login_dlg.h"
 
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShowEvent>
+
+#include "controls/qt_shade.h"
+#include "controls/resources.h"
+#include "controls/shade_button.h"
+#include "platform/message.h"
+#include "platform/qt_dialog_units.h"
+
+namespace {
+
+constexpr int kMaxPasswordChars = 999;  // what the field and the stored copy hold
+constexpr int kIconLeftOffset = 4;
+
+// The dialog template: size and control rectangles in dialog units.
+constexpr int kWidth = 299;
+constexpr int kHeight = 189;
+
+std::string FieldBytes(const QString& text) {
+  std::string bytes = text.toUtf8().toStdString();
+  if (bytes.size() > static_cast<size_t>(kMaxPasswordChars)) {
+    bytes.resize(kMaxPasswordChars);
+  }
+  return bytes;
+}
+
+QFrame* EtchedLine(QWidget* parent, const QRect& rect, const char* name) {
+  auto* line = new QFrame(parent);
+  line->setObjectName(name);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(rect.x(), rect.y(), rect.width(), 2);  // shadow and highlight
+  return line;
+}
+
+void Decorate(CxShadeButton* button, const char* tip, int icon, int disabledIcon, int hoverIcon) {
+  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
+  button->SetTipTexts(tip);
+  button->ApplyShade(SHADE_VCURVE);
+  button->SetIcon(icon, disabledIcon, hoverIcon, kIconLeftOffset);
+  button->m_TextColor = Rgb(0, 0, 0);
+  button->m_HoverTextColor = Rgb(255, 0, 0);
+}
+
+}  // namespace
+
 CLoginDlg::CLoginDlg(QWidget* parent, const std::string& expectedPassword)
-    : QDialog(parent), expected_(expectedPassword.substr(0, 999)) {
-  setWindowTitle("Korvane Hostgarde - Login Password");
+    : QDialog(parent), expected_(expectedPassword.substr(0, kMaxPasswordChars)) {
+  CreateControls();
+  OnInitDialog();
+}
+
+CLoginDlg::~CLoginDlg() = default;
+
+void CLoginDlg::CreateControls() {
+  setObjectName("loginDialog");
+  setWindowTitle(kLoginCaption);
+  setFont(platform::DialogTemplateFont());
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  const platform::DialogUnits du(font());
+  setFixedSize(du.Size(kWidth, kHeight));
+
+  banner_ = new QLabel(this);
+  banner_->setObjectName("bannerPicture");
+  banner_->setGeometry(du.Rect(0, 0, 300, 40));
+  banner_->setPixmap(ResourcePixmap(kLoginBannerBitmap, banner_->size()));
+
+  heading_ = new QLabel("Enter Login Password", this);
+  heading_->setObjectName("headingLabel");
+  heading_->setGeometry(du.Rect(91, 54, 162, 12));
+
+  EtchedLine(this, du.Rect(4, 75, 289, 1), "topLine");
+
+  password_ = new QLineEdit(this);
+  password_->setObjectName("passwordEdit");
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setMaxLength(kMaxPasswordChars);
+  password_->setGeometry(du.Rect(36, 94, 228, 16));
+
+  login_ = new CxShadeButton("Login", this);
+  login_->setObjectName("loginButton");
+  login_->setGeometry(du.Rect(58, 126, 76, 21));
+  login_->setDefault(true);
+  connect(login_, &QPushButton::clicked, this, &CLoginDlg::OnLogin);
+
+  cancel_ = new CxShadeButton("Cancel", this);
+  cancel_->setObjectName("cancelButton");
+  cancel_->setGeometry(du.Rect(165, 126, 76, 21));
+  cancel_->setAutoDefault(false);
+  connect(cancel_, &QPushButton::clicked, this, &CLoginDlg::OnCancel);
+
+  EtchedLine(this, du.Rect(5, 167, 289, 1), "bottomLine");
+
+  note_ = new QLabel(
+      "Note: If you have forgotten the password then please contact our Support Center.", this);
+  note_->setObjectName("noteLabel");
+  note_->setGeometry(du.Rect(7, 172, 287, 8));
+}
+
+void CLoginDlg::OnInitDialog() {
+  heading_->setFont(MakeLogFont("MS Shell Dlg", 19, 700));
+  Decorate(login_, "Click here to login & launch 'Hostgarde'", 280, 280, 281);
+  Decorate(cancel_, "Click here to cancel the login operation", 250, 251, 252);
+}
+
+void CLoginDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    password_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void CLoginDlg::paintEvent(QPaintEvent* /*event*/) {
+  BuildShadedBackground(background_, width(), height());
+  QPainter painter(this);
+  DrawAt(&painter, background_, 0, 0);
+}
+
+void CLoginDlg::OnLogin() {
+  if (FieldBytes(password_->text()) == expected_) {
+    accept();
+    return;
+  }
+  platform::ShowMessage(static_cast<const QWidget*>(this), kWrongPasswordText,
+                        platform::MessageIcon::Warning);
+}
+
+void CLoginDlg::OnCancel() {
+  reject();
 }
