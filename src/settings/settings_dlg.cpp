@@ -1,0 +1,591 @@
+#include "settings/settings_dlg.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QShowEvent>
+#include <QStyle>
+#include <QThread>
+#include <QUrl>
+#include <QValidator>
+#include <algorithm>
+#include <utility>
+
+#include "catalogue/ascii.h"
+#include "controls/enhanced_list.h"
+#include "controls/hyperlink.h"
+#include "controls/qt_shade.h"
+#include "controls/resources.h"
+#include "controls/shade_button.h"
+#include "platform/config.h"
+#include "platform/paths.h"
+#include "platform/qt_dialog_units.h"
+#include "settings/website_list.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The dialog template in dialog units.
+constexpr int kWidth = 403;
+constexpr int kHeight = 404;
+
+// Columns of the list: name (after a blank), domain list, status; then the two colour columns.
+constexpr int kNameColumn = 0;
+constexpr int kListColumn = 1;
+constexpr int kStatusColumn = 2;
+constexpr int kHeaderHeight = 26;
+constexpr int kRowIcon = 247;
+constexpr int kIconLeftOffset = 4;
+
+// How much of each field is read, as the program's buffers hold it.
+constexpr size_t kReadChars = 999;          // name field, cells
+constexpr size_t kReadListChars = 9999;     // domain-list field
+constexpr size_t kMaxTypedListChars = 990;  // what of a typed list is checked and stored
+
+constexpr ColorRef kBlack = Rgb(0, 0, 0);
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kHighlightBack = Rgb(0, 102, 255);
+constexpr ColorRef kRemovalBack = Rgb(255, 0, 0);
+constexpr int kAnimationMs = 400;
+
+constexpr const char* kAddCaption = "Add Website";
+constexpr const char* kUpdateCaption = "Update";
+constexpr const char* kListToolTip = "Right click here for more options...";
+
+constexpr const char* kEmptyFieldsText = "Please enter the Website Name and Website List.";
+constexpr const char* kInvalidListText =
+    "Website List you have entered is not valid. Please check again and enter the Website list "
+    "correctly. \n\nExample: example.com,www.example.com,mail.example.com";
+constexpr const char* kLimitText =
+    "You can keep at most 100 custom websites. Please remove a website you no longer need before "
+    "adding a new one.";
+constexpr const char* kDuplicateText =
+    "Specified Website Name is already present. Please use any different name (Name is just used "
+    "for reference)";
+constexpr const char* kAddFailedText =
+    "Unable to add new Website. Make sure you have proper permissions or try running this "
+    "application as Administrator";
+constexpr const char* kUpdateFailedText =
+    "Unable to update the Website. Make sure you have proper permissions or try running this "
+    "application as Administrator";
+constexpr const char* kRemoveQuestion =
+    "Are you sure to remove the selected Website from the List? \n\nNote: This warning is shown "
+    "only first time.";
+constexpr const char* kCloseQuestion = "Are you sure you want to close without saving any changes?";
+
+SettingsDlg::AnimationPause& InstalledPause() {
+  static SettingsDlg::AnimationPause pause;
+  return pause;
+}
+
+void Pause(int milliseconds) {
+  if (InstalledPause()) {
+    InstalledPause()(milliseconds);
+  } else {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+  }
+}
+
+// A field's text as the program's buffers hold it: UTF-8, at most maxChars bytes.
+std::string FieldText(const QLineEdit* field, size_t maxChars) {
+  std::string text = field->text().toUtf8().toStdString();
+  if (text.size() > maxChars) {
+    text.resize(maxChars);
+  }
+  return text;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    return std::string();
+  }
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Keeps a field within the bytes of UTF-8 that the value it is stored in can hold, so that what
+// is stored is exactly what was typed.
+class Utf8LimitValidator : public QValidator {
+ public:
+  Utf8LimitValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+  State validate(QString& input, int& /*pos*/) const override {
+    return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int maxBytes_;
+};
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& rect) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setGeometry(rect);
+  return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(name);
+  label->setGeometry(rect);
+  return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* title, const QRect& rect) {
+  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+  group->setObjectName(name);
+  group->setGeometry(rect);
+  return group;
+}
+
+CxShadeButton* MakeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  auto* button = new CxShadeButton(QString::fromUtf8(text), parent);
+  button->setObjectName(name);
+  button->setGeometry(rect);
+  return button;
+}
+
+void Decorate(CxShadeButton* button, const char* tip, int icon, int disabledIcon, int hoverIcon) {
+  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
+  button->SetTipTexts(tip);
+  button->ApplyShade(SHADE_VCURVE);
+  button->SetIcon(icon, disabledIcon, hoverIcon, kIconLeftOffset);
+  button->m_TextColor = kBlack;
+  button->m_HoverTextColor = Rgb(255, 0, 0);
+}
+
+void Warn(platform::MessageOwner owner, const char* text) {
+  platform::ShowMessage(owner, text, platform::MessageIcon::Warning);
+}
+
+}  // namespace
+
+std::string DefaultSettingsHelpUrl() {
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(
+      platform::JoinPath(platform::JoinPath(platform::ExecutableDir(), "guide"), "index.html")));
+  url.setFragment(QStringLiteral("custom-websites"));
+  return url.toString().toStdString();
+}
+
+SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause) {
+  return std::exchange(InstalledPause(), std::move(pause));
+}
+
+SettingsDlg::SettingsDlg(QWidget* parent) : QDialog(parent) {
+  CreateControls();
+  SetUpControls();
+}
+
+SettingsDlg::~SettingsDlg() = default;
+
+platform::MessageOwner SettingsDlg::MessageBoxOwner() const {
+  if (isVisible()) {
+    return static_cast<const QWidget*>(this);
+  }
+  return static_cast<const QWidget*>(parentWidget());
+}
+
+// The controls of template 196, bound to their members.
+void SettingsDlg::CreateControls() {
+  setObjectName("settingsDialog");
+  setWindowTitle(kSettingsCaption);
+  setFont(platform::DialogTemplateFont());
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // the shaded background covers everything
+  const platform::DialogUnits du(font());
+  setFixedSize(du.Size(kWidth, kHeight));
+
+  auto* banner = new QLabel(this);
+  banner->setObjectName("bannerPicture");
+  banner->setGeometry(du.Rect(0, 0, 405, 31));
+  banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
+
+  MakeGroup(this, "addWebsiteGroup", "Add Website", du.Rect(11, 42, 379, 235));
+  MakeLabel(this, "addWebsiteHint", "Here you can add new Website to Block it",
+            du.Rect(24, 57, 253, 10));
+  examples_ = new CStaticHyperLink("See Examples Here", this, IDC_SETTINGS_EXAMPLES_LINK);
+  examples_->setObjectName("examplesLink");
+  examples_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  examples_->setGeometry(du.Rect(290, 56, 85, 10));
+  MakeLabel(this, "nameLabel", "Website Name:", du.Rect(25, 76, 96, 10));
+  MakeLabel(this, "domainsLabel",
+            "Website Domains/Subdomains List (eg: example.com,mail.example.com):",
+            du.Rect(139, 76, 240, 10));
+  name_ = MakeEdit(this, "nameEdit", du.Rect(24, 88, 102, 14));
+  domains_ = MakeEdit(this, "domainsEdit", du.Rect(138, 88, 240, 14));
+  add_ = MakeButton(this, "addButton", kUpdateCaption, du.Rect(296, 109, 83, 21));
+  list_ = new CEnhancedListCtrl(this);
+  list_->setObjectName("websiteList");
+  list_->setGeometry(du.Rect(24, 140, 354, 123));
+
+  MakeGroup(this, "passwordGroup", "Password Protection", du.Rect(11, 286, 379, 61));
+  MakeLabel(this, "passwordHint",
+            "Here you can set the login password to prevent this application from being accessed "
+            "by others.",
+            du.Rect(24, 302, 353, 10));
+  MakeLabel(this, "passwordLabel", "Set Login Password:", du.Rect(24, 321, 66, 10));
+  password_ = MakeEdit(this, "passwordEdit", du.Rect(96, 319, 282, 14));
+  password_->setEchoMode(QLineEdit::Password);
+
+  save_ = MakeButton(this, "saveButton", "Save", du.Rect(115, 362, 66, 21));
+  save_->setDefault(true);
+  close_ = MakeButton(this, "closeButton", "Close", du.Rect(219, 362, 66, 21));
+
+  setTabOrder(name_, domains_);
+  setTabOrder(domains_, add_);
+  setTabOrder(add_, list_);
+  setTabOrder(list_, password_);
+  setTabOrder(password_, save_);
+  setTabOrder(save_, close_);
+}
+
+// What stays from one showing to the next: columns, pictures, decorations, menu, link, handlers.
+void SettingsDlg::SetUpControls() {
+  name_->setValidator(new Utf8LimitValidator(static_cast<int>(kMaxSiteNameChars), name_));
+  domains_->setMaxLength(static_cast<int>(kReadListChars));
+  password_->setValidator(
+      new Utf8LimitValidator(static_cast<int>(kMaxSavedPasswordChars), password_));
+
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->header()->setSectionsMovable(true);
+  list_->InsertColumn(kNameColumn, "Website Name", 200);
+  // The domain lists take the rest of the list's width, room for its scroll bar left.
+  const int rest = list_->width() - 2 * list_->frameWidth() - 200 -
+                   list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+  list_->InsertColumn(kListColumn, "Website List", std::max(325, rest));
+  list_->InsertColumn(kStatusColumn, "", 0);
+  list_->LockColumn(kStatusColumn);
+  list_->EnableColorColumns();
+  list_->SetColumnSortType(kNameColumn, SortText);
+  list_->SetColumnSortType(kListColumn, SortText);
+  list_->hide();
+  list_->SetHeaderHeight(kHeaderHeight);
+  list_->show();
+  list_->GetHeaderCtrl()->setFont(MakeLogFont("MS Shell Dlg", 12, 600));
+  list_->SetImageList({ResourceIcon(kRowIcon)}, QSize(20, 20));
+  list_->SetToolTipText(kListToolTip);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this, &SettingsDlg::OnContextMenu);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditWebsite(); });
+
+  Decorate(save_, "Save the changes you have made to Settings", 200, 253, 254);
+  Decorate(close_, "Close it without saving any changes", 250, 251, 252);
+  Decorate(add_, "Add/Update this Website to the List", 205, 246, 206);
+  add_->setText(kAddCaption);
+  connect(add_, &QPushButton::clicked, this, [this] { OnBnClickedAddSource(); });
+  connect(save_, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
+  connect(close_, &QPushButton::clicked, this, [this] { reject(); });
+
+  for (QLineEdit* field : {name_, domains_, password_}) {
+    connect(field, &QLineEdit::textChanged, this, [this] { settingsModified = 1; });
+  }
+  name_->installEventFilter(this);
+  domains_->installEventFilter(this);
+
+  menu_ = new QMenu("Menu_Source", this);
+  menu_->setObjectName("websiteMenu");
+  struct Item {
+    int id;
+    const char* text;
+    int picture;
+    void (SettingsDlg::*command)();
+  };
+  const Item items[] = {
+      {ID_MENU_EDIT, "Edit", 258, &SettingsDlg::OnEditWebsite},
+      {ID_MENU_REMOVE, "Remove", 173, &SettingsDlg::RemoveWebsiteFromList},
+      {ID_MENU_COPY_NAME, "Copy Website Name", 158, &SettingsDlg::OnCopyWebsiteName},
+      {ID_MENU_COPY_LIST, "Copy Website List", 158, &SettingsDlg::OnCopyWebsiteList},
+  };
+  for (const Item& item : items) {
+    if (!menu_->actions().isEmpty()) {
+      menu_->addSeparator();
+    }
+    QAction* action = menu_->addAction(ResourceIcon(item.picture), item.text);
+    action->setObjectName(QStringLiteral("menu%1").arg(item.id));
+    action->setData(item.id);
+    connect(action, &QAction::triggered, this,
+            [this, command = item.command] { (this->*command)(); });
+  }
+
+  examples_->SetLinkUrl(
+      platform::ProgramConfig().Get(kSettingsHelpUrlKey, DefaultSettingsHelpUrl()));
+  examples_->tipEnabled = 1;
+  examples_->SetToolTipText("Click here to see more detailed help on adding new Website");
+  examples_->normalColor = Rgb(0, 0, 255);
+  examples_->hoverColor = Rgb(255, 0, 0);
+}
+
+// Run at every showing: the password in force, the custom websites sorted by name, the editor
+// in its Add mode and nothing typed.
+void SettingsDlg::OnInitDialog() {
+  password_->setText(
+      QString::fromUtf8(loginPassword.data(), static_cast<int>(loginPassword.size())));
+  list_->DeleteAllItems();
+  for (uint32_t i = 0; i < customSiteCount; ++i) {
+    const int row = static_cast<int>(i);
+    list_->InsertItem(row, " " + customSiteNames[i], 0);
+    list_->SetItemText(row, kListColumn, customSiteLists[i]);
+    list_->SetItemText(row, kStatusColumn, std::to_string(customSiteStatus[i]));
+  }
+  list_->RenumberItems();
+  ListSortState& sort = SharedSortState();
+  sort.sortColumn = kNameColumn;
+  sort.sortType = SortText;
+  sort.ascending = 1;
+  list_->SortItems(&CEnhancedListCtrl::CompareRows, list_);
+  list_->RenumberItems();
+  list_->SetSortArrow(kNameColumn, true);
+  name_->clear();
+  domains_->clear();
+  add_->setText(kAddCaption);
+  save_->setDefault(true);
+  settingsModified = 0;
+  name_->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDlg::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+void SettingsDlg::paintEvent(QPaintEvent* /*event*/) {
+  BuildShadedBackground(background_, width(), height());
+  QPainter painter(this);
+  DrawAt(&painter, background_, 0, 0);
+}
+
+// Enter in the name or domain-list field adds (or updates) the website typed there; while one of
+// them has the focus the Add Website / Update button is the default button.
+bool SettingsDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == name_ || watched == domains_) {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          OnBnClickedAddSource();
+          return true;
+        }
+        break;
+      }
+      case QEvent::FocusIn:
+        add_->setDefault(true);
+        break;
+      case QEvent::FocusOut:
+        save_->setDefault(true);
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+std::string SettingsDlg::AddButtonCaption() const {
+  return add_->text().toStdString();
+}
+
+void SettingsDlg::OnContextMenu(const QPoint& position) {
+  if (list_->GetFirstSelectedItem() < 0) {
+    return;
+  }
+  menu_->exec(list_->viewport()->mapToGlobal(position));
+}
+
+void SettingsDlg::OnEditWebsite() {
+  const int row = list_->GetFirstSelectedItem();
+  if (row < 0) {
+    return;
+  }
+  editItemIndex = row;
+  name_->setText(
+      QString::fromStdString(list_->GetItemText(row, kNameColumn, kReadChars + 1).substr(1)));
+  domains_->setText(QString::fromStdString(list_->GetItemText(row, kListColumn, kReadChars + 1)));
+  domains_->setCursorPosition(0);  // the list shows from its start
+  name_->setFocus(Qt::OtherFocusReason);
+  add_->setText(kUpdateCaption);
+}
+
+void SettingsDlg::OnBnClickedAddSource() {
+  std::string name = FieldText(name_, kReadChars);
+  std::string list = FieldText(domains_, kReadListChars);
+  if (name.empty() || list.empty()) {
+    Warn(MessageBoxOwner(), kEmptyFieldsText);
+    return;
+  }
+  if (name[0] >= 'a' && name[0] <= 'z') {
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  }
+  if (list.size() > kMaxTypedListChars) {
+    list.resize(kMaxTypedListChars);
+  }
+  if (VerifyWebsiteList(list, list) == 0) {
+    Warn(MessageBoxOwner(), kInvalidListText);
+    domains_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (EqualsIgnoreAsciiCase(AddButtonCaption(), kUpdateCaption)) {
+    UpdateWebsite(name, list);
+  } else {
+    AddWebsite(name, list);
+  }
+}
+
+void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list) {
+  int row = editItemIndex;
+  if (row == -1) {
+    row = list_->GetFirstSelectedItem();
+  }
+  if (row < 0 || row >= list_->GetItemCount()) {
+    return;
+  }
+  const std::string oldName = TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1));
+  const std::string oldList = list_->GetItemText(row, kListColumn, kReadChars + 1);
+  const bool listChanged = !EqualsIgnoreAsciiCase(oldList, list);
+  // A name whose letters only changed case is a change too: the stored name must follow what the
+  // list shows.
+  if (oldName != name || listChanged) {
+    if (UpdateWebsiteListInFile(name, list, oldName) == 0) {
+      platform::ShowMessage(MessageBoxOwner(), kUpdateFailedText, platform::MessageIcon::Error);
+      return;
+    }
+    if (listChanged) {
+      hostsRefreshNeeded = 1;
+    }
+  }
+  list_->SetItemSelected(row, true);
+  list_->SetFocusedItem(row);
+  Highlight(row);
+  list_->SetItemText(row, kNameColumn, " " + name);
+  list_->SetItemText(row, kListColumn, list);
+  list_->SetRowColor(row, kBlack, kWhite);
+  list_->RepaintNow();
+  websiteListChanged = 1;
+  FinishEdit();
+}
+
+void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
+  const int count = list_->GetItemCount();
+  if (count >= kMaxCustomWebsites) {
+    Warn(MessageBoxOwner(), kLimitText);
+    FinishEdit();
+    return;
+  }
+  for (int row = 0; row < count; ++row) {
+    if (EqualsIgnoreAsciiCase(TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1)),
+                              name)) {
+      Warn(MessageBoxOwner(), kDuplicateText);
+      return;
+    }
+  }
+  if (AddWebsiteListToFile(name, list) == 0) {
+    platform::ShowMessage(MessageBoxOwner(), kAddFailedText, platform::MessageIcon::Error);
+    return;
+  }
+  const int row = list_->InsertItem(count, " " + name, 0);
+  list_->SetItemData(row, row);
+  list_->SetItemText(row, kListColumn, list);
+  list_->SetItemText(row, kStatusColumn, "0");
+  Highlight(row);
+  list_->SetRowColor(row, kBlack, kWhite);
+  list_->RepaintNow();
+  websiteListChanged = 1;
+  FinishEdit();
+}
+
+// Shows a changed row white on blue for a moment; its selection is taken off so the colours show.
+void SettingsDlg::Highlight(int row) {
+  list_->scrollToItem(list_->topLevelItem(row));
+  list_->SetItemSelected(row, false);
+  list_->SetRowColor(row, kWhite, kHighlightBack);
+  list_->RepaintNow();
+  Pause(kAnimationMs);
+}
+
+void SettingsDlg::FinishEdit() {
+  name_->clear();
+  domains_->clear();
+  add_->setText(kAddCaption);
+  settingsModified = 0;
+}
+
+void SettingsDlg::RemoveWebsiteFromList() {
+  const int row = list_->GetFirstSelectedItem();
+  if (row < 0) {
+    return;
+  }
+  const std::string cell = list_->GetItemText(row, kNameColumn, kReadChars + 1);
+  if (removeWarningPending) {
+    removeWarningPending = 0;
+    if (platform::ShowMessage(MessageBoxOwner(), kRemoveQuestion, platform::MessageIcon::Warning,
+                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+      return;
+    }
+  }
+  if (RemoveWebsiteFromFile(cell.substr(cell.empty() ? 0 : 1)) == 0) {
+    return;
+  }
+  // Off the row before it goes, so that the list does not move the selection to a neighbour.
+  list_->ClearSelectedAndFocused(row);
+  list_->SetRowColor(row, kBlack, kRemovalBack);
+  list_->RepaintNow();
+  Pause(kAnimationMs);
+  list_->DeleteItem(row);
+  list_->RenumberItems();
+
+  const int left = list_->GetItemCount();
+  const int next = left == 1 ? 0 : row;
+  if (next < left) {
+    list_->SetItemSelected(next, true);
+    list_->SetFocusedItem(next);
+    list_->SetRowColor(next, kBlack, kWhite);
+    list_->scrollToItem(list_->topLevelItem(next));
+  }
+  list_->RepaintNow();
+  FinishEdit();
+}
+
+void SettingsDlg::CopySelected(int column) {
+  const int row = list_->GetFirstSelectedItem();
+  if (row < 0) {
+    return;
+  }
+  std::string text = list_->GetItemText(row, column, kReadChars + 1);
+  if (column == kNameColumn && !text.empty()) {
+    text.erase(0, 1);
+  }
+  CopyToClipboard(text);
+}
+
+void SettingsDlg::OnCopyWebsiteName() {
+  CopySelected(kNameColumn);
+}
+
+void SettingsDlg::OnCopyWebsiteList() {
+  CopySelected(kListColumn);
+}
+
+void SettingsDlg::OnBnClickedOk() {
+  const PasswordSaveResult result = SaveLoginPassword(FieldText(password_, kMaxSavedPasswordChars));
+  if (result == PasswordSaveResult::kFileUnusable) {
+    return;
+  }
+  if (result == PasswordSaveResult::kSaved) {
+    settingsModified = 0;
+  }
+  accept();
+}
+
+void SettingsDlg::reject() {
+  if (settingsModified &&
+      platform::ShowMessage(MessageBoxOwner(), kCloseQuestion, platform::MessageIcon::Warning,
+                            platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+    return;
+  }
+  QDialog::reject();
+}

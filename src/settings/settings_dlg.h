@@ -1,0 +1,128 @@
+// The settings window. It is the very object that holds the settings in memory (SettingsData):
+// the main window owns one for its whole life, shows it modally from its Settings command and
+// afterwards reads websiteListChanged and hostsRefreshNeeded.
+//
+// The window edits the custom websites (each change goes to settings.db at once, then to memory,
+// then to the list on screen) and the login password (stored, sealed, by Save). Close, Escape and
+// the close box end it with QDialog::Rejected, asking first when something typed is not stored;
+// Save ends it with QDialog::Accepted unless settings.db cannot be opened.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "controls/shade_dib.h"
+#include "settings/settings_data.h"
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPoint;
+class CEnhancedListCtrl;
+class CStaticHyperLink;
+class CxShadeButton;
+
+// Dialog template, control, menu and picture ids of the settings window.
+inline constexpr int kSettingsDialogTemplate = 196;
+inline constexpr int kSettingsBannerBitmap = 249;
+inline constexpr int IDC_SETTINGS_WEBSITE_LIST = 1033;
+inline constexpr int IDC_SETTINGS_ADD = 1036;
+inline constexpr int IDC_SETTINGS_PASSWORD = 1038;
+inline constexpr int IDC_SETTINGS_DOMAINS = 1043;
+inline constexpr int IDC_SETTINGS_NAME = 1052;
+inline constexpr int IDC_SETTINGS_EXAMPLES_LINK = 1077;
+inline constexpr int IDC_SETTINGS_SAVE = 1;
+inline constexpr int IDC_SETTINGS_CLOSE = 2;
+inline constexpr int kSettingsMenu = 243;
+inline constexpr int ID_MENU_COPY_NAME = 32778;
+inline constexpr int ID_MENU_COPY_LIST = 32779;
+inline constexpr int ID_MENU_EDIT = 32780;
+inline constexpr int ID_MENU_REMOVE = 32781;
+
+inline constexpr const char* kSettingsCaption = "Settings - Hostgarde";
+// The most custom websites the window lets the user keep.
+inline constexpr int kMaxCustomWebsites = 100;
+
+// hostgarde.conf: the page the "See Examples Here" link opens. The default is the section on
+// custom websites of the user guide shipped beside the executable.
+inline constexpr const char* kSettingsHelpUrlKey = "settingsHelpUrl";
+std::string DefaultSettingsHelpUrl();
+
+class SettingsDlg : public QDialog, public SettingsData {
+  Q_OBJECT
+
+ public:
+  explicit SettingsDlg(QWidget* parent = nullptr);
+  ~SettingsDlg() override;
+
+  // ---- The editor's state; it outlives each showing of the window ----
+
+  // Something typed in the name, domain-list or password field is not stored yet.
+  int settingsModified = 0;
+  // The confirmation before the first removal of this program run is still due.
+  int removeWarningPending = 1;
+  // The list row that the last Edit loaded, or -1.
+  int editItemIndex = -1;
+
+  // ---- Commands, as the controls and the context menu invoke them ----
+
+  // The Add Website / Update button (also Enter in the name or domain-list field).
+  void OnBnClickedAddSource();
+  // Edit (double click, menu): loads the selected row into the two fields; the button says Update.
+  void OnEditWebsite();
+  // Remove (menu): asks the first time in a program run, then deletes the selected website from
+  // settings.db, memory and the list.
+  void RemoveWebsiteFromList();
+  // Copy Website Name / Copy Website List (menu): the selected row's text to the clipboard.
+  void OnCopyWebsiteName();
+  void OnCopyWebsiteList();
+  // Save (also Enter elsewhere): stores a changed password, reports, and closes with Accepted;
+  // stays open when settings.db cannot be opened.
+  void OnBnClickedOk();
+  // Close (also Escape and the close box): asks when settingsModified is set; Rejected.
+  void reject() override;
+
+  // ---- For the owner and for checks ----
+
+  CEnhancedListCtrl& WebsiteList() const { return *list_; }
+  QMenu& ContextMenu() const { return *menu_; }
+  // Caption of the Add Website / Update button: the editor's mode.
+  std::string AddButtonCaption() const;
+
+  // The pause of the highlight and removal animations (the list is repainted before it). The
+  // default blocks the window's thread for the given milliseconds; tests look at the list here.
+  using AnimationPause = std::function<void(int milliseconds)>;
+  static AnimationPause SetAnimationPause(AnimationPause pause);
+
+ protected:
+  // The settings window while it is shown; otherwise the window that runs the operation, the
+  // main window that owns this object (start-up loading), or none.
+  platform::MessageOwner MessageBoxOwner() const override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetUpControls();
+  void OnInitDialog();
+  void OnContextMenu(const QPoint& position);
+  void UpdateWebsite(const std::string& name, const std::string& list);
+  void AddWebsite(const std::string& name, const std::string& list);
+  void FinishEdit();
+  void Highlight(int row);
+  void CopySelected(int column);
+
+  CEnhancedListCtrl* list_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLineEdit* domains_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  CxShadeButton* add_ = nullptr;
+  CxShadeButton* save_ = nullptr;
+  CxShadeButton* close_ = nullptr;
+  CStaticHyperLink* examples_ = nullptr;
+  QMenu* menu_ = nullptr;
+  CShadeDib background_;
+};
