@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxPasswordChars = 999;  // what the field and the stored copy hold
 constexpr int kIconLeftOffset = 4;
 
-// The dialog template: size and control rectangles in dialog units.
+// The size of the dialog template in dialog units.
 constexpr int kWidth = 299;
 constexpr int kHeight = 189;
 
@@ -63,6 +63,7 @@ void CLoginDlg::CreateControls() {
   setFont(platform::DialogTemplateFont());
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // the shaded background covers everything
   const platform::DialogUnits du(font());
   setFixedSize(du.Size(kWidth, kHeight));
 

@@ -120,32 +120,13 @@ class Utf8LimitValidator : public QValidator {
   int maxBytes_;
 };
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& rect) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setGeometry(rect);
-  return edit;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(name);
-  label->setGeometry(rect);
-  return label;
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* title, const QRect& rect) {
-  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-  group->setObjectName(name);
-  group->setGeometry(rect);
-  return group;
-}
-
-CxShadeButton* MakeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* button = new CxShadeButton(QString::fromUtf8(text), parent);
-  button->setObjectName(name);
-  button->setGeometry(rect);
-  return button;
+// A control of the template: made with its arguments and the window, named and placed.
+template <typename Control, typename... Args>
+Control* Place(QWidget* parent, const char* name, const QRect& rect, Args&&... args) {
+  auto* control = new Control(std::forward<Args>(args)..., parent);
+  control->setObjectName(name);
+  control->setGeometry(rect);
+  return control;
 }
 
 void Decorate(CxShadeButton* button, const char* tip, int icon, int disabledIcon, int hoverIcon) {
@@ -199,41 +180,35 @@ void SettingsDlg::CreateControls() {
   const platform::DialogUnits du(font());
   setFixedSize(du.Size(kWidth, kHeight));
 
-  auto* banner = new QLabel(this);
-  banner->setObjectName("bannerPicture");
-  banner->setGeometry(du.Rect(0, 0, 405, 31));
+  auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
   banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
 
-  MakeGroup(this, "addWebsiteGroup", "Add Website", du.Rect(11, 42, 379, 235));
-  MakeLabel(this, "addWebsiteHint", "Here you can add new Website to Block it",
-            du.Rect(24, 57, 253, 10));
-  examples_ = new CStaticHyperLink("See Examples Here", this, IDC_SETTINGS_EXAMPLES_LINK);
-  examples_->setObjectName("examplesLink");
+  Place<QGroupBox>(this, "addWebsiteGroup", du.Rect(11, 42, 379, 235), "Add Website");
+  Place<QLabel>(this, "addWebsiteHint", du.Rect(24, 57, 253, 10),
+                "Here you can add new Website to Block it");
+  examples_ =
+      Place<CStaticHyperLink>(this, "examplesLink", du.Rect(290, 56, 85, 10), "See Examples Here");
+  examples_->SetControlId(IDC_SETTINGS_EXAMPLES_LINK);
   examples_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  examples_->setGeometry(du.Rect(290, 56, 85, 10));
-  MakeLabel(this, "nameLabel", "Website Name:", du.Rect(25, 76, 96, 10));
-  MakeLabel(this, "domainsLabel",
-            "Website Domains/Subdomains List (eg: example.com,mail.example.com):",
-            du.Rect(139, 76, 240, 10));
-  name_ = MakeEdit(this, "nameEdit", du.Rect(24, 88, 102, 14));
-  domains_ = MakeEdit(this, "domainsEdit", du.Rect(138, 88, 240, 14));
-  add_ = MakeButton(this, "addButton", kUpdateCaption, du.Rect(296, 109, 83, 21));
-  list_ = new CEnhancedListCtrl(this);
-  list_->setObjectName("websiteList");
-  list_->setGeometry(du.Rect(24, 140, 354, 123));
+  Place<QLabel>(this, "nameLabel", du.Rect(25, 76, 96, 10), "Website Name:");
+  Place<QLabel>(this, "domainsLabel", du.Rect(139, 76, 240, 10),
+                "Website Domains/Subdomains List (eg: example.com,mail.example.com):");
+  name_ = Place<QLineEdit>(this, "nameEdit", du.Rect(24, 88, 102, 14));
+  domains_ = Place<QLineEdit>(this, "domainsEdit", du.Rect(138, 88, 240, 14));
+  add_ = Place<CxShadeButton>(this, "addButton", du.Rect(296, 109, 83, 21), kUpdateCaption);
+  list_ = Place<CEnhancedListCtrl>(this, "websiteList", du.Rect(24, 140, 354, 123));
 
-  MakeGroup(this, "passwordGroup", "Password Protection", du.Rect(11, 286, 379, 61));
-  MakeLabel(this, "passwordHint",
-            "Here you can set the login password to prevent this application from being accessed "
-            "by others.",
-            du.Rect(24, 302, 353, 10));
-  MakeLabel(this, "passwordLabel", "Set Login Password:", du.Rect(24, 321, 66, 10));
-  password_ = MakeEdit(this, "passwordEdit", du.Rect(96, 319, 282, 14));
+  Place<QGroupBox>(this, "passwordGroup", du.Rect(11, 286, 379, 61), "Password Protection");
+  Place<QLabel>(this, "passwordHint", du.Rect(24, 302, 353, 10),
+                "Here you can set the login password to prevent this application from being "
+                "accessed by others.");
+  Place<QLabel>(this, "passwordLabel", du.Rect(24, 321, 66, 10), "Set Login Password:");
+  password_ = Place<QLineEdit>(this, "passwordEdit", du.Rect(96, 319, 282, 14));
   password_->setEchoMode(QLineEdit::Password);
 
-  save_ = MakeButton(this, "saveButton", "Save", du.Rect(115, 362, 66, 21));
+  save_ = Place<CxShadeButton>(this, "saveButton", du.Rect(115, 362, 66, 21), "Save");
   save_->setDefault(true);
-  close_ = MakeButton(this, "closeButton", "Close", du.Rect(219, 362, 66, 21));
+  close_ = Place<CxShadeButton>(this, "closeButton", du.Rect(219, 362, 66, 21), "Close");
 
   setTabOrder(name_, domains_);
   setTabOrder(domains_, add_);
@@ -403,8 +378,8 @@ void SettingsDlg::OnEditWebsite() {
     return;
   }
   editItemIndex = row;
-  name_->setText(
-      QString::fromStdString(list_->GetItemText(row, kNameColumn, kReadChars + 1).substr(1)));
+  editItemCell_ = list_->GetItemText(row, kNameColumn, kReadChars + 1);
+  name_->setText(QString::fromStdString(editItemCell_.substr(editItemCell_.empty() ? 0 : 1)));
   domains_->setText(QString::fromStdString(list_->GetItemText(row, kListColumn, kReadChars + 1)));
   domains_->setCursorPosition(0);  // the list shows from its start
   name_->setFocus(Qt::OtherFocusReason);
@@ -440,6 +415,15 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   int row = editItemIndex;
   if (row == -1) {
     row = list_->GetFirstSelectedItem();
+  } else if (list_->GetItemText(row, kNameColumn, kReadChars + 1) != editItemCell_) {
+    // The rows were sorted since Edit: follow the website that Edit loaded, never overwrite
+    // the one that took its place.
+    for (int r = 0; r < list_->GetItemCount(); ++r) {
+      if (list_->GetItemText(r, kNameColumn, kReadChars + 1) == editItemCell_) {
+        editItemIndex = row = r;
+        break;
+      }
+    }
   }
   if (row < 0 || row >= list_->GetItemCount()) {
     return;

@@ -115,6 +115,7 @@ class SettingsDlg : public QDialog, public SettingsData {
   void Highlight(int row);
   void CopySelected(int column);
 
+  std::string editItemCell_;  // the name cell of the row that Edit loaded
   CEnhancedListCtrl* list_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* domains_ = nullptr;

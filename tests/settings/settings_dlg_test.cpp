@@ -89,6 +89,12 @@ class SettingsWindow : public ::testing::Test {
     QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, RowCentre(row));
   }
 
+  void ClickHeader(int column) {
+    const QHeaderView* header = List().header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
+  }
+
   // The rows as the list shows them: "name|list|status", the name cell with its leading blank.
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -197,9 +203,7 @@ TEST_F(SettingsWindow, AddStoresFirstThenShowsTheRowHighlighted) {
   EXPECT_EQ(dlg_.hostsRefreshNeeded, 0);
 
   // A click on the header sorts the new rows into place (the direction turns at every click).
-  const QHeaderView* header = List().header();
-  QTest::mouseClick(List().header()->viewport(), Qt::LeftButton, {},
-                    QPoint(header->sectionViewportPosition(0) + 20, header->height() / 2));
+  ClickHeader(0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{" News|example.com,news.example.com|0",
                                               " Facebook|facebook.example|0", " 9gag|9gag.com|0"}));
 }
@@ -310,6 +314,22 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
   QTest::mouseClick(add_, Qt::LeftButton);
   EXPECT_TRUE(messages_.Texts().empty());
   EXPECT_EQ(dlg_.websiteListChanged, 1);
+}
+
+// Sorting the list between Edit and Update does not turn the update onto another website.
+TEST_F(SettingsWindow, UpdateFollowsTheEditedWebsiteThroughASort) {
+  dlg_.AddWebsiteListToFile("Chess", "chess.example");
+  dlg_.AddWebsiteListToFile("News", "example.com");
+  Open();
+  DoubleClickRow(0);
+  ClickHeader(0);
+  ASSERT_EQ(Rows()[0], " News|example.com|0");
+  Type(domains_, "chess.example,www.chess.example");
+  QTest::mouseClick(add_, Qt::LeftButton);
+  EXPECT_TRUE(messages_.Texts().empty());
+  EXPECT_EQ(FileRows(), "Chess|0|chess.example,www.chess.example\nNews|0|example.com\n");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{" News|example.com|0",
+                                              " Chess|chess.example,www.chess.example|0"}));
 }
 
 TEST_F(SettingsWindow, FailedUpdateKeepsTheEditor) {
