@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 
 namespace platform {
@@ -47,6 +48,17 @@ QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   const int left = X(x);
   const int top = Y(y);
   return QRect(left, top, X(x + width) - left, Y(y + height) - top);
+}
+
+DialogUnits SetUpTemplateWindow(QWidget& window, const QString& caption, int width, int height) {
+  window.setWindowTitle(caption);
+  window.setFont(DialogTemplateFont());
+  window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  window.setAttribute(Qt::WA_OpaquePaintEvent);
+  const DialogUnits units(window.font());
+  window.setFixedSize(units.Size(width, height));
+  return units;
 }
 
 }  // namespace platform

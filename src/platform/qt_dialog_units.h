@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace platform {
 
@@ -33,5 +34,11 @@ class DialogUnits {
   int baseWidth_ = 1;
   int baseHeight_ = 1;
 };
+
+// Makes window a fixed-size dialog window of a template: the template font, the caption, a close
+// box and no other window buttons, width x height dialog units of client area. The window paints
+// its whole client area itself, so nothing is erased before a paint. Returns the window's dialog
+// units, for placing its controls.
+DialogUnits SetUpTemplateWindow(QWidget& window, const QString& caption, int width, int height);
 
 }  // namespace platform

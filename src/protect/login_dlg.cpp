@@ -59,13 +59,9 @@ CLoginDlg::~CLoginDlg() = default;
 
 void CLoginDlg::CreateControls() {
   setObjectName("loginDialog");
-  setWindowTitle(kLoginCaption);
-  setFont(platform::DialogTemplateFont());
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setAttribute(Qt::WA_OpaquePaintEvent);  // the shaded background covers everything
-  const platform::DialogUnits du(font());
-  setFixedSize(du.Size(kWidth, kHeight));
+  // The shaded background covers the whole client area.
+  const platform::DialogUnits du =
+      platform::SetUpTemplateWindow(*this, kLoginCaption, kWidth, kHeight);
 
   banner_ = new QLabel(this);
   banner_->setObjectName("bannerPicture");

@@ -1,6 +1,5 @@
 #include "settings/settings_dlg.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,13 +171,9 @@ platform::MessageOwner SettingsDlg::MessageBoxOwner() const {
 // The controls of template 196, bound to their members.
 void SettingsDlg::CreateControls() {
   setObjectName("settingsDialog");
-  setWindowTitle(kSettingsCaption);
-  setFont(platform::DialogTemplateFont());
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setAttribute(Qt::WA_OpaquePaintEvent);  // the shaded background covers everything
-  const platform::DialogUnits du(font());
-  setFixedSize(du.Size(kWidth, kHeight));
+  // The shaded background covers the whole client area.
+  const platform::DialogUnits du =
+      platform::SetUpTemplateWindow(*this, kSettingsCaption, kWidth, kHeight);
 
   auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
   banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
