@@ -1,20 +1,670 @@
 #include "app/quillmere_dlg.h"
 
-#include <QVBoxLayout>
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
 
+#include "app/about_dlg.h"
+#include "app/app_config.h"
+#include "app/blocking_state.h"
+#include "app/desktop.h"
+#include "app/row_commands.h"
 #include "app/website_list_view.h"
 #include "controls/enhanced_list.h"
+#include "controls/hyperlink.h"
+#include "controls/qt_shade.h"
+#include "controls/resources.h"
+#include "controls/shade_button.h"
+#include "platform/clock.h"
+#include "platform/qt_dialog_units.h"
+#include "platform/random.h"
+#include "protect/login_dlg.h"
+#include "report/report_save_dialog.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Dialog template 102, in dialog units.
+constexpr int kTemplateWidth = 507;
+constexpr int kTemplateHeight = 341;
+
+constexpr int kAppIcon = 128;
+constexpr int kBannerBitmap = 129;
+constexpr int kMenuBlockBitmap = 274;
+constexpr int kMenuUnblockBitmap = 275;
+constexpr int kMenuVisitBitmap = 199;
+constexpr int kMenuCopyBitmap = 158;
+
+constexpr const char* kHelpToolTip = "Get more Help on using Hostgarde";
+
+// The buttons that the apply step disables while it runs.
+constexpr int kApplyButtons[] = {kIdRefreshStatus, kIdRefresh, kIdReport,   kIdSettings,
+                                 kIdBlock,         kIdUnblock, kIdBlockAll, kIdUnblockAll};
+
+// The decoration of the shaded buttons, in the order it is made.
+struct ButtonDecoration {
+  int id;
+  const char* fontFace;  // nullptr: the button keeps its default caption font
+  const char* toolTip;
+  int shade;
+  int icon;  // 0: no icons
+  int disabledIcon;
+  int hoverIcon;
+  int iconOffset;
+};
+
+constexpr ButtonDecoration kButtonDecorations[] = {
+    {kIdRefreshStatus, "MS Shell Dlg", "Refresh the current status of all Websites", SHADE_VCURVE,
+     141, 155, 144, 4},
+    {kIdReport, nullptr, "Generate Hostgarde report to HTML/CSV/XML/JSON file", SHADE_VCURVE, 142,
+     153, 143, 8},
+    {kIdSettings, nullptr, "Customize Website Blocking operations...", SHADE_VCURVE, 202, 203, 204,
+     8},
+    {kIdRefresh, nullptr, "Refresh the Website Block list...", SHADE_VCURVE, 276, 277, 278, 8},
+    {kIdBlock, "Tahoma", "Block the selected Website now", SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdUnblock, "Tahoma", "Unblock the selected Website now", SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdBlockAll, "Tahoma", "Block all the above Websites now", SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdUnblockAll, "Tahoma", "Unblock all the above Websites now", SHADE_DIAGONAL, 0, 0, 0, 0},
+};
+constexpr int kButtonFontHeight = 12;
+constexpr int kButtonFontWeight = 600;
+constexpr ColorRef kButtonTextColor = 0;          // black
+constexpr ColorRef kButtonHoverTextColor = 0xFF;  // red
+
+// The context menu: command, text, picture; 0 for the "Copy  >>" popup.
+struct MenuItem {
+  int command;
+  const char* text;
+  int bitmap;
+};
+
+constexpr MenuItem kMenuItems[] = {
+    {kCmdBlock, "Block", kMenuBlockBitmap},
+    {kCmdUnblock, "Unblock", kMenuUnblockBitmap},
+    {kCmdBlockAll, "Block All", kMenuBlockBitmap},
+    {kCmdUnblockAll, "Unblock All", kMenuUnblockBitmap},
+    {kCmdVisitWebsite, "Visit Website", kMenuVisitBitmap},
+    {0, "Copy  >>", 0},
+};
+
+constexpr MenuItem kCopyMenuItems[] = {
+    {kCmdCopyRow, "Copy Entire Row", kMenuCopyBitmap},
+    {kCmdCopyWebsite, "Copy Website", kMenuCopyBitmap},
+    {kCmdCopyDomains, "Copy Website Domains List", kMenuCopyBitmap},
+    {kCmdCopyStatus, "Copy Current Status", kMenuCopyBitmap},
+};
+
+}  // namespace
 
 CQuillmereDlg::CQuillmereDlg(QWidget* parent)
     : QDialog(parent),
       list_(new CEnhancedListCtrl(this)),
       table_(*list_),
-      engine_(table_, settings_, static_cast<QWidget*>(this)) {
+      engine_(table_, settings_, static_cast<QWidget*>(this)),
+      reportDialog_(AskReportSaveFile) {
   setObjectName("mainWindow");
-  setWindowTitle("Korvane Hostgarde");
-  SetUpWebsiteList(*list_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(list_);
+  setWindowFlags(Qt::Window);  // caption, system menu, resizable frame, minimise and maximise
+  setFont(platform::DialogTemplateFont());
+  appIcon_ = ResourceIcon(kAppIcon);
+  CreateControls();
 }
 
-CQuillmereDlg::~CQuillmereDlg() = default;
+CQuillmereDlg::~CQuillmereDlg() {
+  WaitForBlockingWorker();
+}
+
+// ---- Controls ----
+
+CxShadeButton* CQuillmereDlg::AddButton(int id, const char* caption, const char* name,
+                                        const QRect& rect) {
+  auto* button = new CxShadeButton(QString::fromUtf8(caption), this);
+  button->setObjectName(name);
+  button->setGeometry(rect);
+  connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  buttons_[id] = button;
+  return button;
+}
+
+void CQuillmereDlg::CreateControls() {
+  const platform::DialogUnits du(font());
+  resize(du.Size(kTemplateWidth, kTemplateHeight));
+
+  // The banner shows its picture at the picture's own size, cut off by the window's edge.
+  banner_ = new QLabel(this);
+  banner_->setObjectName("bannerPicture");
+  const QPixmap bannerPicture = ResourcePixmap(kBannerBitmap);
+  banner_->setPixmap(bannerPicture);
+  banner_->setGeometry(QRect(QPoint(0, 0), bannerPicture.size()));
+  banner_->lower();
+
+  list_->setParent(this);
+  list_->setGeometry(du.Rect(7, 61, 492, 191));
+  SetUpWebsiteList(*list_);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { OnRightClickList(list_->viewport()->mapToGlobal(pos)); });
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &CQuillmereDlg::OnListItemChanged);
+
+  AddButton(kIdBlock, "Block", "blockButton", du.Rect(128, 263, 54, 17));
+  AddButton(kIdUnblock, "Unblock", "unblockButton", du.Rect(194, 263, 54, 17));
+  AddButton(kIdBlockAll, "Block All", "blockAllButton", du.Rect(260, 263, 54, 17));
+  AddButton(kIdUnblockAll, "Unblock All", "unblockAllButton", du.Rect(325, 263, 54, 17));
+  AddButton(kIdRefresh, "Refresh", "refreshButton", du.Rect(432, 274, 67, 20))->hide();
+
+  separator_ = new QFrame(this);
+  separator_->setObjectName("separatorLine");
+  separator_->setFrameShape(QFrame::HLine);
+  separator_->setFrameShadow(QFrame::Sunken);
+  const QRect line = du.Rect(7, 291, 492, 1);
+  separator_->setGeometry(line.x(), line.y(), line.width(), 2);  // shadow and highlight
+
+  AddButton(kIdRefreshStatus, "Refresh Status", "refreshStatusButton", du.Rect(7, 306, 91, 22))
+      ->hide();
+  AddButton(kIdSettings, "Settings", "settingsButton", du.Rect(345, 308, 67, 20));
+  AddButton(kIdReport, "Report", "reportButton", du.Rect(432, 308, 67, 20));
+
+  auto addLink = [&](int id, const char* text, const char* name, const QRect& rect) {
+    auto* link = new CStaticHyperLink(QString::fromUtf8(text), this, id);
+    link->setObjectName(name);
+    link->setGeometry(rect);
+    links_[id] = link;
+  };
+  addLink(kIdAbout, "About", "aboutLink", du.Rect(441, 39, 27, 8));
+  addLink(kIdHelp, "Help", "helpLink", du.Rect(477, 39, 24, 8));
+}
+
+void CQuillmereDlg::CreateContextMenu() {
+  menu_ = new QMenu(this);
+  menu_->setObjectName("websiteMenu");
+  auto addItems = [this](QMenu* menu, const auto& items) {
+    bool first = true;
+    for (const MenuItem& item : items) {
+      if (!first) {
+        menu->addSeparator();
+      }
+      first = false;
+      if (item.command == 0) {
+        QMenu* copy = menu->addMenu(QString::fromUtf8(item.text));
+        copy->setObjectName("copyMenu");
+        continue;
+      }
+      QAction* action = menu->addAction(ResourceIcon(item.bitmap), QString::fromUtf8(item.text));
+      const int command = item.command;
+      connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+      menuActions_[command] = action;
+    }
+  };
+  addItems(menu_, kMenuItems);
+  addItems(menu_->findChild<QMenu*>("copyMenu"), kCopyMenuItems);
+}
+
+void CQuillmereDlg::DecorateControls() {
+  const QFont linkFont = MakeLogFont("MS Shell Dlg", 14, 700);
+  for (auto& [id, link] : links_) {
+    link->setFont(linkFont);
+    // Never narrower than the text needs.
+    link->resize(std::max(link->width(), link->sizeHint().width()),
+                 std::max(link->height(), link->sizeHint().height()));
+  }
+  CStaticHyperLink* help = links_.at(kIdHelp);
+  help->SetLinkUrl(HelpUrl());
+  help->tipEnabled = 1;
+  help->SetToolTipText(kHelpToolTip);
+  links_.at(kIdAbout)->notifyParent = 1;
+
+  for (const ButtonDecoration& d : kButtonDecorations) {
+    CxShadeButton* button = buttons_.at(d.id);
+    if (d.fontFace != nullptr) {
+      button->SetLabelFont(d.fontFace, kButtonFontHeight, kButtonFontWeight, false, false);
+    }
+    button->SetTipTexts(d.toolTip, "");
+    button->ApplyShade(d.shade);
+    button->m_TextColor = kButtonTextColor;
+    button->m_HoverTextColor = kButtonHoverTextColor;
+    if (d.icon != 0) {
+      button->SetIcon(d.icon, d.disabledIcon, d.hoverIcon, d.iconOffset);
+    }
+  }
+  buttons_.at(kIdRefresh)->hide();
+
+  measures_.blockWidth = buttons_.at(kIdBlock)->width();
+  measures_.reportWidth = buttons_.at(kIdReport)->width();
+  measures_.bannerHeight = banner_->height();
+}
+
+CxShadeButton* CQuillmereDlg::Button(int id) const {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+CStaticHyperLink* CQuillmereDlg::Link(int id) const {
+  auto it = links_.find(id);
+  return it == links_.end() ? nullptr : it->second;
+}
+
+QAction* CQuillmereDlg::MenuAction(int command) const {
+  auto it = menuActions_.find(command);
+  return it == menuActions_.end() ? nullptr : it->second;
+}
+
+QWidget* CQuillmereDlg::Control(int id) const {
+  switch (id) {
+    case kIdWebsiteList:
+      return list_;
+    case kIdBanner:
+      return banner_;
+    case kIdSeparator:
+      return separator_;
+    default:
+      break;
+  }
+  if (QWidget* button = Button(id)) {
+    return button;
+  }
+  return Link(id);
+}
+
+// ---- Start-up ----
+
+int CQuillmereDlg::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+bool CQuillmereDlg::OnInitDialog() {
+  // The window's icons. (Linux window managers offer programs no system menu to add the About
+  // item to: the "About" label is the way to the About box.)
+  setWindowIcon(appIcon_);
+
+  // The grain of the shaded pictures and the name of the scratch copy of the hosts file.
+  platform::SeedRandom(platform::TickCount());
+
+  // Whatever these report, the start goes on; an unreadable file leaves the defaults.
+  settings_.InitBuiltinSiteNames();
+  settings_.ReadSettingsFromFile();
+
+  if (!settings_.loginPassword.empty()) {
+    CLoginDlg login(this, settings_.loginPassword);
+    if (login.exec() != QDialog::Accepted) {
+      // Nothing has been written and the main window was never shown; no destructor runs.
+      std::_Exit(0);
+    }
+  }
+
+  InitMainWindowControls();
+  layoutReady_ = 1;
+  setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+  ShowMaximizedOnDesktop(*this);
+  return true;
+}
+
+int CQuillmereDlg::InitMainWindowControls() {
+  // The list's columns, header, font, row icon and tooltip are set up with the list itself.
+  RefreshListStatus();
+  CreateContextMenu();
+  DecorateControls();
+  setWindowTitle(kMainWindowCaption);
+  return 1;
+}
+
+// ---- Commands ----
+
+void CQuillmereDlg::OnCommand(int id) {
+  switch (id) {
+    case kIdRefreshStatus:
+      OnOK();
+      break;
+    case kIdCancel:
+      OnCancel();
+      break;
+    case kIdRefresh:
+      RefreshListStatus();
+      break;
+    case kIdBlock:
+    case kCmdBlock:
+      OnBnClickedButtonBlock();
+      break;
+    case kIdUnblock:
+    case kCmdUnblock:
+      OnBnClickedButtonUnblock();
+      break;
+    case kIdBlockAll:
+    case kCmdBlockAll:
+      OnBnClickedButtonBlockAll();
+      break;
+    case kIdUnblockAll:
+    case kCmdUnblockAll:
+      OnBnClickedButtonUnblockAll();
+      break;
+    case kIdSettings:
+      OnBnClickedButtonSettings();
+      break;
+    case kIdReport:
+      OnBnClickedButtonExportHtml();
+      break;
+    case kCmdVisitWebsite:
+      OnMenuVisitWebsite();
+      break;
+    case kCmdCopyRow:
+      OnMenuCopyrow();
+      break;
+    case kCmdCopyWebsite:
+      OnMenuCopyWebsite();
+      break;
+    case kCmdCopyDomains:
+      OnMenuCopyDomains();
+      break;
+    case kCmdCopyStatus:
+      OnMenuCopyStatus();
+      break;
+    default:
+      break;
+  }
+}
+
+void CQuillmereDlg::OnOK() {
+  // The Enter key reaches a disabled default button no more than a click does.
+  if (!Button(kIdRefreshStatus)->isEnabled()) {
+    return;
+  }
+  RefreshListStatus();
+}
+
+void CQuillmereDlg::OnCancel() {
+  if (g_bBlockingInProgress.load() != 0) {
+    platform::ShowMessage(static_cast<QWidget*>(this), kBlockingInProgressMessage,
+                          platform::MessageIcon::Warning);
+    return;
+  }
+  QDialog::reject();
+}
+
+void CQuillmereDlg::accept() {
+  OnOK();  // the OK command never closes the window
+}
+
+void CQuillmereDlg::reject() {
+  OnCancel();
+}
+
+void CQuillmereDlg::OnBnClickedButtonBlock() {
+  MarkSelectedRow(kStatusBlocked);
+}
+
+void CQuillmereDlg::OnBnClickedButtonUnblock() {
+  MarkSelectedRow(kStatusNotBlocked);
+}
+
+void CQuillmereDlg::OnBnClickedButtonBlockAll() {
+  MarkAllRows(kStatusBlocked);
+}
+
+void CQuillmereDlg::OnBnClickedButtonUnblockAll() {
+  MarkAllRows(kStatusNotBlocked);
+}
+
+void CQuillmereDlg::OnBnClickedButtonSettings() {
+  if (g_bBlockingInProgress.load() != 0) {
+    return;
+  }
+  settings_.websiteListChanged = 0;
+  settings_.hostsRefreshNeeded = 0;
+  // Next: the settings window, shown modally, and what its two flags ask for afterwards.
+}
+
+std::vector<ReportRow> CQuillmereDlg::ReportRows() const {
+  std::vector<ReportRow> rows;
+  for (int row = 0; row < table_.RowCount(); ++row) {
+    rows.push_back({table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
+                    table_.Cell(row, kColumnStatus)});
+  }
+  return rows;
+}
+
+void CQuillmereDlg::OnBnClickedButtonExportHtml() {
+  ExportStatusReport(static_cast<QWidget*>(this), ReportRows(), reportDialog_);
+}
+
+void CQuillmereDlg::OnRightClickList(const QPoint& globalPos) {
+  if (g_bBlockingInProgress.load() != 0 || menu_ == nullptr) {
+    return;
+  }
+  const int row = table_.FirstSelectedRow();
+  if (row < 0) {
+    return;
+  }
+  const bool blocked = IsBlockedText(table_.Cell(row, kColumnStatus));
+  menuActions_.at(kCmdBlock)->setEnabled(!blocked);
+  menuActions_.at(kCmdUnblock)->setEnabled(blocked);
+  menu_->popup(globalPos);
+}
+
+void CQuillmereDlg::OnMenuVisitWebsite() {
+  const int row = table_.FirstSelectedRow();
+  if (row < 0) {
+    return;
+  }
+  const std::string address = VisitWebsiteAddress(
+      table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains), table_.IsCustomRow(row));
+  if (!address.empty()) {
+    LaunchInternetExplorer(address);
+  }
+}
+
+void CQuillmereDlg::CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text) {
+  const int row = table_.FirstSelectedRow();
+  if (row < 0) {
+    return;
+  }
+  const std::string value = text(row);
+  CopyToClipboard(value.c_str(), value.size() + 1);
+}
+
+void CQuillmereDlg::OnMenuCopyrow() {
+  CopyFromFirstSelectedRow([this](int row) {
+    return CopyEntireRowText(table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
+                             table_.Cell(row, kColumnStatus));
+  });
+}
+
+void CQuillmereDlg::OnMenuCopyWebsite() {
+  CopyFromFirstSelectedRow([this](int row) { return table_.Cell(row, kColumnWebsite); });
+}
+
+void CQuillmereDlg::OnMenuCopyDomains() {
+  CopyFromFirstSelectedRow([this](int row) { return table_.Cell(row, kColumnDomains); });
+}
+
+void CQuillmereDlg::OnMenuCopyStatus() {
+  CopyFromFirstSelectedRow([this](int row) { return table_.Cell(row, kColumnStatus); });
+}
+
+void CQuillmereDlg::OnListItemChanged() {
+  if (g_bBlockingInProgress.load() != 0) {
+    return;
+  }
+  const int row = table_.FirstSelectedRow();
+  if (row < 0) {
+    return;
+  }
+  const bool blocked = table_.IsBlocked(row);
+  Button(kIdUnblock)->setEnabled(blocked);
+  Button(kIdBlock)->setEnabled(!blocked);
+}
+
+void CQuillmereDlg::OnLinkClicked(int controlId) {
+  if (controlId == kIdAbout) {
+    ShowAboutBox();
+  }
+}
+
+void CQuillmereDlg::ShowAboutBox() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+// ---- Blocking commands ----
+
+void CQuillmereDlg::MarkSelectedRow(const char* status) {
+  // A worker still finishing (its buttons not yet back) gets no second one beside it.
+  if (IsBlockingWorkerRunning()) {
+    return;
+  }
+  const int row = table_.FirstSelectedRow();
+  if (row < 0) {
+    return;
+  }
+  table_.SetCell(row, kColumnPending, status);
+  table_.SetRowColor(row, kColorBlack, kColorRed);
+  table_.Deselect(row);
+  ApplyMarks();
+}
+
+void CQuillmereDlg::MarkAllRows(const char* status) {
+  if (IsBlockingWorkerRunning()) {
+    return;
+  }
+  for (int row = 0; row < table_.RowCount(); ++row) {
+    table_.SetCell(row, kColumnPending, status);
+    table_.SetRowColor(row, kColorBlack, kColorRed);
+  }
+  ApplyMarks();
+}
+
+void CQuillmereDlg::ApplyMarks() {
+  table_.RepaintNow();
+  QThread::msleep(kMarkedRowsPauseMs);
+  if (worker_.joinable()) {
+    worker_.join();  // the last one has ended: it no longer needs this thread
+  }
+  workerRunning_.store(true);
+  worker_ = std::thread([this] { BlockingThreadProc(); });
+}
+
+void CQuillmereDlg::OnWindowThread(const std::function<void()>& f) {
+  QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+void CQuillmereDlg::BlockingThreadProc() {
+  if (table_.RowCount() > 0) {
+    OnWindowThread([this] {
+      for (int id : kApplyButtons) {
+        Button(id)->setEnabled(false);
+      }
+    });
+    g_bBlockingInProgress.store(1);
+    const int result = engine_.PerformBlockingOperation(0);
+    // After a failure this throws the requested statuses away: every row shows its old one.
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      table_.ColorBySettledStatus(row);
+      table_.SetCell(row, kColumnPending, "");
+    }
+    g_bBlockingInProgress.store(0);
+    if (result != 0) {
+      platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
+                            platform::MessageIcon::Information);
+    }
+    const bool hasRows = table_.RowCount() > 0;
+    OnWindowThread([this, hasRows] {
+      if (hasRows) {
+        Button(kIdReport)->setEnabled(true);
+      }
+      for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
+        Button(id)->setEnabled(true);
+      }
+    });
+  }
+  workerRunning_.store(false);
+  // Wakes the window's thread if it waits for this worker.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
+void CQuillmereDlg::WaitForBlockingWorker() {
+  while (workerRunning_.load()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+}
+
+// ---- Layout and painting ----
+
+void CQuillmereDlg::LayoutControls(int cx, int cy) {
+  const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, measures_);
+  for (const ControlPlacement& p : layout.controls) {
+    QWidget* control = Control(p.id);
+    if (control == nullptr) {
+      continue;
+    }
+    const int width = p.width == ControlPlacement::kUnchanged ? control->width() : p.width;
+    int height = p.height == ControlPlacement::kUnchanged ? control->height() : p.height;
+    if (control == separator_) {
+      height = 2;  // an etched line is a shadow and a highlight
+    }
+    control->setGeometry(p.x, p.y, width, height);
+    if (p.makeVisible) {
+      control->show();
+    }
+  }
+  list_->SetColumnWidth(1, layout.domainsColumnWidth);
+  list_->SetColumnWidth(2, layout.statusColumnWidth);
+}
+
+void CQuillmereDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (layoutReady_ == 0 || isMinimized()) {
+    return;
+  }
+  resizing_ = 1;
+  LayoutControls(width(), height());
+  resizing_ = 0;
+  background_.Invalidate();
+  update();
+}
+
+void CQuillmereDlg::paintEvent(QPaintEvent* event) {
+  if (resizing_ != 0) {
+    return;
+  }
+  background_.Paint(*this, *event);
+  if (shownCallback_) {
+    // Once: after the first paint, when the window has been seen.
+    QTimer::singleShot(0, this, std::exchange(shownCallback_, nullptr));
+  }
+}
+
+void CQuillmereDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    background_.Invalidate();
+    update();
+  }
+}
+
+void CQuillmereDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter is the OK command (a focused button takes it first); Escape the close request.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    OnCommand(kIdRefreshStatus);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CQuillmereDlg::customEvent(QEvent* event) {
+  if (event->type() == LinkClickedEvent::kType) {
+    OnLinkClicked(static_cast<LinkClickedEvent*>(event)->ControlId());
+    return;
+  }
+  QDialog::customEvent(event);
+}

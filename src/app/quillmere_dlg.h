@@ -1,22 +1,73 @@
 // The main window: the website table with its commands.
+//
+// Start-up (CQuillmereApp) constructs the window and runs DoModal(): OnInitDialog loads the
+// settings, asks for the login password when one is set (any end but a correct login ends the
+// process with exit code 0), sets the controls up, fills the table and shows the window
+// maximised; the modal run ends with an accepted close request. The window's thread runs every
+// handler; a blocking command applies its marks on a worker thread that reaches the list and the
+// buttons only through the window's thread.
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/main_layout.h"
+#include "app/shaded_background.h"
 #include "catalogue/website_table.h"
 #include "hosts/blocking_engine.h"
 #include "hosts/rewrite.h"
+#include "report/export_command.h"
+#include "report/report.h"
 #include "settings/settings_data.h"
 
 class CEnhancedListCtrl;
+class CStaticHyperLink;
+class CxShadeButton;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+inline constexpr const char* kMainWindowCaption = "Korvane Hostgarde";
+inline constexpr const char* kBlockingSuccessMessage =
+    "Successfully Blocked/Unblocked selected Websites on your computer.\n\nYou can close this "
+    "software now, no need to run it in the background.\n\nYou may have to close and reopen the "
+    "applications (like Firefox, Chrome, IE etc) for changes to take effect.";
+inline constexpr const char* kBlockingInProgressMessage =
+    "Website Blocking operation is in progress... Please wait for a while & try again";
+// How long a blocking command shows its marked rows before the worker starts.
+inline constexpr unsigned kMarkedRowsPauseMs = 400;
 
 class CQuillmereDlg : public QDialog {
   Q_OBJECT
 
  public:
   explicit CQuillmereDlg(QWidget* parent = nullptr);
+  // Waits for a running blocking worker (serving its requests) before the window goes.
   ~CQuillmereDlg() override;
+
+  // ---- Start-up ----
+
+  // OnInitDialog, then the modal run until an accepted close request. Returns the dialog result.
+  int DoModal();
+  // Icons, the generator's seed, the settings, the login, InitMainWindowControls, then shows the
+  // window maximised. Always true. Ends the process with exit code 0 when a login password is set
+  // and the login window ends any other way than with a correct password.
+  bool OnInitDialog();
+  // The first refresh of the table, the context menu, the decoration of the buttons and labels,
+  // the measures of the layout and the caption. Always 1.
+  int InitMainWindowControls();
+  // 1 once the window is set up; the layout and the minimum size apply from then on.
+  int LayoutReady() const { return layoutReady_; }
+
+  // ---- The table and the hosts file ----
 
   // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
   // window without saving statuses (kReapplyMode). 1/0; failures show their own message.
@@ -28,15 +79,126 @@ class CQuillmereDlg : public QDialog {
   }
   // Rebuilds the table from the settings.
   void RefreshListStatus() { engine_.RefreshListStatus(); }
+  // The table's rows in the order the list shows them, as the Report command writes them.
+  std::vector<ReportRow> ReportRows() const;
 
   CEnhancedListCtrl& WebsiteList() { return *list_; }
   WebsiteTable& Table() { return table_; }
   SettingsData& Settings() { return settings_; }
   BlockingEngine& Engine() { return engine_; }
 
+  // ---- Commands (the window's thread) ----
+
+  // Routes a button or menu command id to its handler; unknown ids do nothing.
+  void OnCommand(int id);
+  // Command 1 (the Enter key): refreshes the table; the window stays open. Nothing while the
+  // button is disabled by a blocking operation.
+  void OnOK();
+  // Command 2 (Escape, the close box): refused with a warning while a blocking operation runs,
+  // otherwise ends the modal run. Nothing is saved.
+  void OnCancel();
+  void OnBnClickedButtonBlock();
+  void OnBnClickedButtonUnblock();
+  void OnBnClickedButtonBlockAll();
+  void OnBnClickedButtonUnblockAll();
+  // The Settings command: refused while a blocking operation runs; clears the two change flags
+  // of the settings.
+  void OnBnClickedButtonSettings();
+  // The Report command: the rows in display order to the report export.
+  void OnBnClickedButtonExportHtml();
+  // A right click on the list at a screen position: the context menu for the first selected
+  // row, unless a blocking operation runs or no row is selected.
+  void OnRightClickList(const QPoint& globalPos);
+  void OnMenuVisitWebsite();
+  void OnMenuCopyrow();
+  void OnMenuCopyWebsite();
+  void OnMenuCopyDomains();
+  void OnMenuCopyStatus();
+  // The selection changed: Block or Unblock, whichever fits the first selected row, is enabled.
+  void OnListItemChanged();
+  // A hyperlink label in notify mode was clicked: the "About" label opens the About box.
+  void OnLinkClicked(int controlId);
+  // Shows a new About box modally.
+  void ShowAboutBox();
+
+  // ---- Layout ----
+
+  // Moves and sizes the controls and the list's columns for a client area of cx x cy pixels.
+  void LayoutControls(int cx, int cy);
+  const MainWindowMeasures& Measures() const { return measures_; }
+
+  // ---- Controls, by id ----
+
+  CxShadeButton* Button(int id) const;
+  CStaticHyperLink* Link(int id) const;
+  QMenu* ContextMenu() const { return menu_; }
+  QAction* MenuAction(int command) const;
+
+  // ---- The blocking worker ----
+
+  // True from the start of a blocking command's worker until it has re-enabled the buttons.
+  bool IsBlockingWorkerRunning() const { return workerRunning_.load(); }
+  // Serves the worker's requests on this thread until it has ended, then joins it.
+  void WaitForBlockingWorker();
+
+  // ---- Seams ----
+
+  // The save dialog of the Report command (the platform's file dialog by default).
+  void SetReportSaveDialog(ReportSaveDialog dialog) { reportDialog_ = std::move(dialog); }
+  // Called once, on the window's thread, after the window has been painted for the first time.
+  void SetShownCallback(std::function<void()> callback) { shownCallback_ = std::move(callback); }
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void customEvent(QEvent* event) override;
+
  private:
+  void CreateControls();
+  CxShadeButton* AddButton(int id, const char* caption, const char* name, const QRect& rect);
+  void CreateContextMenu();
+  void DecorateControls();
+  QWidget* Control(int id) const;
+
+  // Block, Unblock: marks the first selected row. Block All, Unblock All: marks every row.
+  void MarkSelectedRow(const char* status);
+  void MarkAllRows(const char* status);
+  // Shows the marks, waits, and starts the worker.
+  void ApplyMarks();
+  // The apply step, on the worker thread.
+  void BlockingThreadProc();
+  // Runs f on the window's thread and waits for it (the worker's way to the buttons).
+  void OnWindowThread(const std::function<void()>& f);
+
+  void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
+
   SettingsData settings_;
   CEnhancedListCtrl* list_;  // owned by the window
   WebsiteTable table_;
   BlockingEngine engine_;
+
+  QIcon appIcon_;
+  QLabel* banner_ = nullptr;
+  QFrame* separator_ = nullptr;
+  std::map<int, CxShadeButton*> buttons_;
+  std::map<int, CStaticHyperLink*> links_;
+  QMenu* menu_ = nullptr;
+  std::map<int, QAction*> menuActions_;
+
+  int layoutReady_ = 0;
+  int resizing_ = 0;
+  MainWindowMeasures measures_;
+  ShadedBackground background_;
+
+  std::thread worker_;
+  std::atomic<bool> workerRunning_{false};
+
+  ReportSaveDialog reportDialog_;
+  std::function<void()> shownCallback_;
 };

@@ -1,0 +1,93 @@
+#include "app/about_dlg.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "app/app_config.h"
+#include "controls/hyperlink.h"
+#include "controls/qt_shade.h"
+#include "controls/resources.h"
+#include "platform/qt_dialog_units.h"
+
+namespace {
+
+// Dialog template 100, in dialog units.
+constexpr int kWidth = 299;
+constexpr int kHeight = 189;
+constexpr int kBannerBitmap = 166;
+constexpr ColorRef kLinkColor = 0xFF0000;  // blue
+
+QLabel* Label(QWidget* parent, const char* text, const char* name, const QRect& rect) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(name);
+  label->setGeometry(rect);
+  return label;
+}
+
+void EtchedLine(QWidget* parent, const QRect& rect) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(rect.x(), rect.y(), rect.width(), 2);  // shadow and highlight
+}
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  CreateControls();
+  OnInitDialog();
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+void CAboutDlg::CreateControls() {
+  setObjectName("aboutDialog");
+  setWindowTitle(kAboutCaption);
+  setFont(platform::DialogTemplateFont());
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  const platform::DialogUnits du(font());
+  setFixedSize(du.Size(kWidth, kHeight));
+
+  auto* banner = new QLabel(this);
+  banner->setObjectName("bannerPicture");
+  banner->setGeometry(du.Rect(0, 0, 300, 40));
+  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size()));
+
+  heading_ = Label(this, "Product Information", "headingLabel", du.Rect(7, 48, 144, 9));
+  EtchedLine(this, du.Rect(7, 58, 285, 1));
+  productName_ = Label(this, kProductName, "productNameLabel", du.Rect(7, 63, 260, 9));
+  version_ = Label(this, kProductVersion, "versionLabel", du.Rect(7, 73, 149, 9));
+
+  link_ = new CStaticHyperLink(QString::fromStdString(WebLinkText()), this, kIdLink);
+  link_->setObjectName("webLink");
+  const QRect linkRect = du.Rect(7, 93, 98, 10);
+  // The link is as wide as its text needs, never narrower than the template's.
+  link_->setGeometry(linkRect.x(), linkRect.y(),
+                     std::max(linkRect.width(), link_->sizeHint().width()),
+                     std::max(linkRect.height(), link_->sizeHint().height()));
+
+  EtchedLine(this, du.Rect(7, 123, 285, 1));
+  EtchedLine(this, du.Rect(6, 169, 286, 1));
+}
+
+void CAboutDlg::OnInitDialog() {
+  heading_->setFont(MakeLogFont("Tahoma", 12, 700));
+  link_->SetLinkUrl(WebUrl());
+  link_->normalColor = kLinkColor;
+  link_->hoverColor = kLinkColor;  // blue whether or not the pointer is over it
+}
+
+void CAboutDlg::paintEvent(QPaintEvent* event) {
+  background_.Paint(*this, *event);
+}
+
+void CAboutDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter closes the box as Escape does; there is no button to press.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

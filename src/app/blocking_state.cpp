@@ -1,0 +1,3 @@
+#include "app/blocking_state.h"
+
+std::atomic<int> g_bBlockingInProgress{0};

@@ -1,0 +1,27 @@
+#include "app/quillmere_app.h"
+
+#include <memory>
+
+#include "app/quillmere_dlg.h"
+#include "app/window_thread_message.h"
+#include "controls/hyperlink.h"
+#include "platform/qt_message.h"
+#include "shell/shell.h"
+
+CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(kMainWindowCaption);
+}
+
+bool CQuillmereApp::InitInstance() {
+  platform::InstallQtMessageHandler();
+  ShowMessagesOnWindowThread();
+  CStaticHyperLink::SetLauncher([](const std::string& url) { LaunchInternetExplorer(url); });
+
+  auto window = std::make_unique<CQuillmereDlg>();
+  if (shownHook_) {
+    window->SetShownCallback([this, dlg = window.get()] { shownHook_(*dlg); });
+  }
+  window->DoModal();
+  window.reset();
+  return false;
+}

@@ -1,0 +1,461 @@
+// The main window on the offscreen platform, driven with real mouse and key events, over a
+// scratch hosts file and a scratch settings.db.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/about_dlg.h"
+#include "app/blocking_state.h"
+#include "app/main_layout.h"
+#include "app/quillmere_dlg.h"
+#include "catalogue/catalogue.h"
+#include "controls/enhanced_list.h"
+#include "controls/hyperlink.h"
+#include "controls/shade_button.h"
+#include "hosts/section.h"
+#include "message_recorder.h"
+#include "scratch_dir.h"
+#include "shell/shell.h"
+
+namespace {
+
+const std::string kForeign = "127.0.0.1 localhost\n::1 localhost\n";
+
+std::string CatalogueLines(const std::string& name) {
+  std::string lines;
+  GetBuiltinDNSLines(name, lines);
+  return lines;
+}
+
+std::string RowColors(CEnhancedListCtrl& list, int row) {
+  return list.GetItemText(row, list.TextColorColumn(), 100) + "/" +
+         list.GetItemText(row, list.BackColorColumn(), 100);
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosts_ = dir_.File("hosts");
+    WriteFileBytes(hosts_, kForeign);
+    ::mkdir(dir_.File("tmp").c_str(), 0700);
+    dlg_ = std::make_unique<CQuillmereDlg>();
+    dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
+    dlg_->Engine().SetHostsPath(hosts_);
+    dlg_->Engine().SetTempDir(dir_.File("tmp"));
+    dlg_->OnInitDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
+  }
+
+  void TearDown() override {
+    g_bBlockingInProgress.store(0);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    }
+    dlg_.reset();
+  }
+
+  CEnhancedListCtrl& List() { return dlg_->WebsiteList(); }
+  WebsiteTable& Table() { return dlg_->Table(); }
+  CxShadeButton* Button(int id) { return dlg_->Button(id); }
+
+  int Row(const std::string& name) {
+    for (int r = 0; r < Table().RowCount(); ++r) {
+      if (Table().Name(r) == name) {
+        return r;
+      }
+    }
+    ADD_FAILURE() << name << " not in the table";
+    return -1;
+  }
+
+  QPoint RowCentre(int row) {
+    List().scrollToItem(List().topLevelItem(row));
+    return List().visualItemRect(List().topLevelItem(row)).center();
+  }
+
+  void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(List().viewport(), button, modifiers, RowCentre(row));
+  }
+
+  // A command's button clicked, then the worker served until it has ended.
+  void ClickAndApply(int id) {
+    QTest::mouseClick(Button(id), Qt::LeftButton);
+    dlg_->WaitForBlockingWorker();
+  }
+
+  // A right click on a row: the press selects, the platform's context-menu request follows.
+  QMenu* OpenMenuOn(int row) {
+    ClickRow(row, Qt::RightButton);
+    const QPoint at = RowCentre(row);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, List().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(List().viewport(), &request);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+
+  std::vector<std::string> Statuses() {
+    std::vector<std::string> statuses;
+    for (int r = 0; r < Table().RowCount(); ++r) {
+      statuses.push_back(Table().Cell(r, kColumnStatus));
+    }
+    return statuses;
+  }
+
+  ScratchDir dir_;
+  std::string hosts_;
+  MessageRecorder messages_;
+  std::unique_ptr<CQuillmereDlg> dlg_;
+};
+
+TEST_F(MainWindow, StartsFilledMaximisedAndLaidOut) {
+  EXPECT_EQ(dlg_->windowTitle(), "Korvane Hostgarde");
+  EXPECT_TRUE(dlg_->isMaximized());
+  EXPECT_EQ(dlg_->LayoutReady(), 1);
+  EXPECT_EQ(dlg_->minimumSize(), QSize(760, 580));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("settings.db")));
+  EXPECT_EQ(Table().RowCount(), 30);
+  EXPECT_EQ(Table().Cell(0, kColumnWebsite), " Amazon Prime");
+  // Placed by the layout for the window's size, with the measures taken at set-up.
+  const int cx = dlg_->width();
+  const int cy = dlg_->height();
+  const MainWindowMeasures& m = dlg_->Measures();
+  EXPECT_EQ(m.bannerHeight, 80);
+  EXPECT_EQ(List().geometry(), QRect(13, 100, cx - 25, cy - 240));
+  EXPECT_EQ(Button(kIdReport)->pos(), QPoint(cx - m.reportWidth - 20, cy - 55));
+  EXPECT_EQ(Button(kIdBlock)->pos(), QPoint((cx - 25) / 2 - (2 * m.blockWidth + 30), cy - 120));
+  EXPECT_TRUE(dlg_->Link(kIdHelp)->isVisible());
+  EXPECT_EQ(dlg_->Link(kIdAbout)->y(), 60);
+  EXPECT_FALSE(Button(kIdRefreshStatus)->isVisible());
+  EXPECT_FALSE(Button(kIdRefresh)->isVisible());
+  EXPECT_EQ(List().GetColumnWidth(0), 200);
+  EXPECT_EQ(List().GetColumnWidth(1), 6 * (((cx - 250) * 10) / 100));
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(MainWindow, BlockOnTheSelectedRowMarksAppliesAndReports) {
+  const int reddit = Row("Reddit");
+  ClickRow(reddit);
+  EXPECT_TRUE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+
+  QTest::mouseClick(Button(kIdBlock), Qt::LeftButton);
+  // Marked: black on red, the request in the Pending cell, the selection gone. The worker waits
+  // for this thread before it disables anything.
+  EXPECT_EQ(RowColors(List(), reddit), "0/255");
+  EXPECT_EQ(Table().Cell(reddit, kColumnPending), "Blocked");
+  EXPECT_EQ(Table().FirstSelectedRow(), -1);
+  EXPECT_TRUE(dlg_->IsBlockingWorkerRunning());
+  dlg_->WaitForBlockingWorker();
+
+  EXPECT_EQ(Table().Cell(reddit, kColumnStatus), "Blocked");
+  EXPECT_EQ(Table().Cell(reddit, kColumnPending), "");
+  EXPECT_EQ(RowColors(List(), reddit), "255/16777215");
+  const std::string written = ReadFileBytes(hosts_);
+  EXPECT_EQ(written.rfind(kForeign, 0), 0u);
+  EXPECT_NE(written.find(CatalogueLines("Reddit")), std::string::npos);
+  EXPECT_EQ(written.find("facebook"), std::string::npos);
+
+  const auto messages = messages_.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, kBlockingSuccessMessage);
+  EXPECT_EQ(messages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(messages[0].owner, static_cast<const void*>(static_cast<QWidget*>(dlg_.get())));
+
+  // After the apply: Block and Unblock wait for the next selection; the others are back.
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+  for (int id : {kIdReport, kIdSettings, kIdBlockAll, kIdUnblockAll, kIdRefreshStatus}) {
+    EXPECT_TRUE(Button(id)->isEnabled()) << id;
+  }
+  EXPECT_FALSE(Button(kIdRefresh)->isEnabled());
+  ClickRow(reddit);
+  EXPECT_TRUE(Button(kIdUnblock)->isEnabled());
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+
+  // The statuses were saved: a fresh load sees Reddit blocked.
+  SettingsData stored;
+  stored.SetSettingsFilePath(dir_.File("settings.db"));
+  stored.InitBuiltinSiteNames();
+  stored.ReadSettingsFromFile();
+  EXPECT_EQ(
+      stored.builtinSiteStatus[static_cast<size_t>(std::stoi(Table().Cell(reddit, kColumnKey)))],
+      1);
+
+  // Unblock takes it out again.
+  ClickAndApply(kIdUnblock);
+  EXPECT_EQ(Table().Cell(reddit, kColumnStatus), "Not Blocked");
+  EXPECT_EQ(ReadFileBytes(hosts_).find("reddit"), std::string::npos);
+  EXPECT_EQ(messages_.Texts().size(), 2u);
+}
+
+TEST_F(MainWindow, BlockAllThenUnblockAll) {
+  ClickAndApply(kIdBlockAll);
+  EXPECT_EQ(Statuses(), std::vector<std::string>(30, "Blocked"));
+  const std::string written = ReadFileBytes(hosts_);
+  for (int r = 0; r < Table().RowCount(); ++r) {
+    EXPECT_NE(written.find(CatalogueLines(Table().Name(r))), std::string::npos) << r;
+  }
+  EXPECT_NE(written.find(kSectionStartMarker), std::string::npos);
+
+  ClickAndApply(kIdUnblockAll);
+  EXPECT_EQ(Statuses(), std::vector<std::string>(30, "Not Blocked"));
+  EXPECT_EQ(ReadFileBytes(hosts_).find("0.0.0.0"), std::string::npos);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, kBlockingSuccessMessage));
+}
+
+TEST_F(MainWindow, FailedOperationLeavesEveryRowAsItWas) {
+  ClickRow(Row("Reddit"));
+  ClickAndApply(kIdBlock);
+  messages_.Clear();
+  const std::vector<std::string> before = Statuses();
+  const std::string hostsBefore = ReadFileBytes(hosts_);
+  dlg_->Engine().SetHostsPath(dir_.File("missing-hosts"));
+
+  ClickAndApply(kIdUnblockAll);
+  EXPECT_EQ(Statuses(), before);
+  for (int r = 0; r < Table().RowCount(); ++r) {
+    EXPECT_EQ(Table().Cell(r, kColumnPending), "") << r;
+    EXPECT_EQ(RowColors(List(), r), Table().IsBlocked(r) ? "255/16777215" : "0/16777215") << r;
+  }
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kHostsNotFoundMessage});
+  EXPECT_EQ(ReadFileBytes(hosts_), hostsBefore);
+  EXPECT_TRUE(Button(kIdBlockAll)->isEnabled());
+}
+
+TEST_F(MainWindow, BlockWithoutSelectionDoesNothing) {
+  ASSERT_EQ(Table().FirstSelectedRow(), -1);
+  QTest::mouseClick(Button(kIdBlock), Qt::LeftButton);
+  EXPECT_FALSE(dlg_->IsBlockingWorkerRunning());
+  EXPECT_EQ(ReadFileBytes(hosts_), kForeign);
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
+TEST_F(MainWindow, BlockActsOnTheTopmostSelectedRow) {
+  const int first = Row("Instagram");
+  const int second = Row("Twitch");
+  ASSERT_LT(first, second);
+  ClickRow(second);
+  ClickRow(first, Qt::LeftButton, Qt::ControlModifier);
+  ClickAndApply(kIdBlock);
+  EXPECT_EQ(Table().Cell(first, kColumnStatus), "Blocked");
+  EXPECT_EQ(Table().Cell(second, kColumnStatus), "Not Blocked");
+}
+
+TEST_F(MainWindow, SelectionEnablesTheFittingCommand) {
+  ClickAndApply(kIdBlockAll);
+  ClickRow(Row("YouTube"));
+  EXPECT_TRUE(Button(kIdUnblock)->isEnabled());
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+  ClickRow(Row("Reddit"));
+  ClickAndApply(kIdUnblock);
+  ClickRow(Row("Reddit"));
+  EXPECT_TRUE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+
+  // While an operation runs, a selection change leaves both alone.
+  g_bBlockingInProgress.store(1);
+  ClickRow(Row("YouTube"));
+  EXPECT_TRUE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+}
+
+TEST_F(MainWindow, ContextMenuFollowsTheStatusAndIsRefusedWhileBlocking) {
+  const int reddit = Row("Reddit");
+  ClickRow(reddit);
+  g_bBlockingInProgress.store(1);
+  EXPECT_EQ(OpenMenuOn(reddit), nullptr);
+  g_bBlockingInProgress.store(0);
+
+  QMenu* menu = OpenMenuOn(reddit);
+  ASSERT_EQ(menu, dlg_->ContextMenu());
+  EXPECT_TRUE(dlg_->MenuAction(kCmdBlock)->isEnabled());
+  EXPECT_FALSE(dlg_->MenuAction(kCmdUnblock)->isEnabled());
+  // Block from the menu, chosen with the mouse.
+  QAction* block = dlg_->MenuAction(kCmdBlock);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(block).center());
+  dlg_->WaitForBlockingWorker();
+  EXPECT_EQ(Table().Cell(reddit, kColumnStatus), "Blocked");
+
+  ClickRow(reddit);
+  menu = OpenMenuOn(reddit);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(dlg_->MenuAction(kCmdBlock)->isEnabled());
+  EXPECT_TRUE(dlg_->MenuAction(kCmdUnblock)->isEnabled());
+  menu->close();
+
+  // The menu's items and their order.
+  std::vector<std::string> texts;
+  for (QAction* action : dlg_->ContextMenu()->actions()) {
+    texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  }
+  const std::vector<std::string> expected = {"Block",         "-", "Unblock",     "-",
+                                             "Block All",     "-", "Unblock All", "-",
+                                             "Visit Website", "-", "Copy  >>"};
+  EXPECT_EQ(texts, expected);
+}
+
+TEST_F(MainWindow, NoMenuWithoutASelectedRow) {
+  // The menu key, say, with nothing selected.
+  ASSERT_EQ(Table().FirstSelectedRow(), -1);
+  const QPoint at = RowCentre(2);
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, at, List().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(List().viewport(), &request);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(MainWindow, CloseIsRefusedWhileBlockingAndAcceptedAfter) {
+  g_bBlockingInProgress.store(1);
+  dlg_->close();
+  QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+  EXPECT_TRUE(dlg_->isVisible());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, kBlockingInProgressMessage));
+  EXPECT_EQ(messages_.Messages()[0].icon, platform::MessageIcon::Warning);
+
+  g_bBlockingInProgress.store(0);
+  const std::string stored = ReadFileBytes(dir_.File("settings.db"));
+  QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dlg_->isVisible());
+  EXPECT_EQ(dlg_->result(), QDialog::Rejected);
+  EXPECT_EQ(ReadFileBytes(dir_.File("settings.db")), stored);  // nothing saved on close
+}
+
+TEST_F(MainWindow, EnterRefreshesAndKeepsTheWindowOpen) {
+  const int reddit = Row("Reddit");
+  Table().SetCell(reddit, kColumnPending, "Blocked");
+  Table().SetRowColor(reddit, 0, 255);
+  dlg_->Settings().builtinSiteStatus[3] = 1;  // a status changed behind the table's back
+  List().setFocus();
+  QTest::keyClick(&List(), Qt::Key_Return);
+  EXPECT_TRUE(dlg_->isVisible());
+  EXPECT_EQ(Table().Cell(Row("Reddit"), kColumnPending), "");
+  EXPECT_EQ(RowColors(List(), Row("Reddit")), "0/16777215");
+  EXPECT_EQ(Table().Cell(Row(dlg_->Settings().builtinSiteNames[3]), kColumnStatus), "Blocked");
+}
+
+TEST_F(MainWindow, CopyCommandsPutTheCellsOnTheClipboard) {
+  ASSERT_EQ(dlg_->Settings().AddWebsiteListToFile("Mine", "mine.example,www.mine.example"), 1);
+  dlg_->RefreshListStatus();
+  struct Case {
+    const char* row;
+    int command;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Facebook", kCmdCopyWebsite, " Facebook"},
+      {"Facebook", kCmdCopyStatus, "Not Blocked"},
+      {"Reddit", kCmdCopyDomains, "www.reddit.com"},
+      {"Mine", kCmdCopyRow, " Mine | mine.example,www.mine.example | Not Blocked"},
+  };
+  for (const Case& c : cases) {
+    ClickRow(Row(c.row));
+    dlg_->MenuAction(c.command)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.text) << c.command;
+  }
+  // The status as the cell shows it, while a Pending status waits.
+  const int reddit = Row("Reddit");
+  Table().SetCell(reddit, kColumnPending, "Blocked");
+  ClickRow(reddit);
+  dlg_->MenuAction(kCmdCopyStatus)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Not Blocked");
+}
+
+TEST_F(MainWindow, VisitWebsiteOpensTheHostThroughTheShell) {
+  ASSERT_EQ(dlg_->Settings().AddWebsiteListToFile("Mine", "mine.example,www.mine.example"), 1);
+  dlg_->RefreshListStatus();
+  std::vector<std::string> opened;
+  UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url.toString().toStdString());
+    return true;
+  });
+  ClickRow(Row("Reddit"));
+  QMenu* menu = OpenMenuOn(Row("Reddit"));
+  ASSERT_NE(menu, nullptr);
+  QAction* visit = dlg_->MenuAction(kCmdVisitWebsite);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(visit).center());
+  ClickRow(Row("Mine"));
+  visit->trigger();
+  SetUrlOpener(previous);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://www.reddit.com", "https://mine.example"}));
+}
+
+TEST_F(MainWindow, AboutLabelOpensTheAboutBox) {
+  std::vector<std::string> launched;
+  auto previous =
+      CStaticHyperLink::SetLauncher([&](const std::string& url) { launched.push_back(url); });
+  std::vector<std::string> seen;
+  QTimer::singleShot(0, dlg_.get(), [&] {
+    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    seen.push_back(about->windowTitle().toStdString());
+    for (const char* name : {"headingLabel", "productNameLabel", "versionLabel"}) {
+      seen.push_back(about->findChild<QLabel*>(name)->text().toStdString());
+    }
+    // The link opens the product's page and leaves the box open; its text stays blue.
+    QTest::mouseMove(about->Link(), QPoint(5, 5));
+    EXPECT_EQ(about->Link()->CurrentColor(), 0xFF0000u);
+    QTest::mouseClick(about->Link(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(about->isVisible());
+    QTest::keyClick(about, Qt::Key_Escape);
+  });
+  QTest::mouseClick(dlg_->Link(kIdAbout), Qt::LeftButton, {}, QPoint(5, 5));
+  CStaticHyperLink::SetLauncher(previous);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"About Korvane Hostgarde", "Product Information",
+                                      "Korvane Hostgarde", "2021 Edition (Version 2.0.0.1)"}));
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_NE(launched[0].find("guide/index.html#about"), std::string::npos);
+  EXPECT_TRUE(dlg_->isVisible());
+
+  // Another label's click reaches the window and does nothing.
+  LinkClickedEvent other(kIdHelp);
+  QApplication::sendEvent(dlg_.get(), &other);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, ReportWritesTheRowsInDisplayOrder) {
+  List().SortColumn(2);  // the user sorted by status
+  const std::string path = dir_.File("status.csv");
+  dlg_->SetReportSaveDialog(
+      [&](platform::MessageOwner, const std::string&, ReportSaveChoice& choice) {
+        choice.path = path;
+        choice.format = 2;  // CSV
+        return true;
+      });
+  ProcessStarter previousStarter = SetProcessStarter([](auto&, auto&) { return true; });
+  QTest::mouseClick(Button(kIdReport), Qt::LeftButton);
+  SetProcessStarter(previousStarter);
+  const std::string report = ReadFileBytes(path);
+  size_t at = 0;
+  for (const ReportRow& row : dlg_->ReportRows()) {
+    at = report.find(row.website.substr(1), at);
+    ASSERT_NE(at, std::string::npos) << row.website;
+  }
+}
+
+TEST_F(MainWindow, SettingsCommandIsRefusedWhileBlocking) {
+  dlg_->Settings().websiteListChanged = 1;
+  dlg_->Settings().hostsRefreshNeeded = 1;
+  g_bBlockingInProgress.store(1);
+  dlg_->OnBnClickedButtonSettings();
+  EXPECT_EQ(dlg_->Settings().websiteListChanged, 1);
+  g_bBlockingInProgress.store(0);
+  QTest::mouseClick(Button(kIdSettings), Qt::LeftButton);
+  EXPECT_EQ(dlg_->Settings().websiteListChanged, 0);
+  EXPECT_EQ(dlg_->Settings().hostsRefreshNeeded, 0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Pictures of the windows at the desktop sizes the program is made for, saved under the build
+// tree for a look (screenshots/). They also check that nothing is cut off.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <string>
+
+#include "app/about_dlg.h"
+#include "app/main_layout.h"
+#include "app/quillmere_dlg.h"
+#include "controls/enhanced_list.h"
+#include "controls/hyperlink.h"
+#include "controls/shade_button.h"
+#include "message_recorder.h"
+#include "protect/login_dlg.h"
+#include "scratch_dir.h"
+
+namespace {
+
+QString ShotPath(const char* name) {
+  QDir().mkpath(HG_SCREENSHOT_DIR);
+  return QString(HG_SCREENSHOT_DIR) + "/" + name;
+}
+
+// Every text label and button shows its whole text.
+void ExpectTextsFit(QWidget& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) {
+      continue;
+    }
+    const QSize need = label->fontMetrics().size(0, label->text());
+    EXPECT_GE(label->width(), need.width()) << label->objectName().toStdString();
+    EXPECT_GE(label->height(), need.height()) << label->objectName().toStdString();
+    EXPECT_TRUE(window.rect().contains(label->geometry())) << label->objectName().toStdString();
+  }
+  for (CxShadeButton* button : window.findChildren<CxShadeButton*>()) {
+    if (!button->isVisible()) {
+      continue;
+    }
+    const int iconRoom = button->HasIcon() ? button->IconBox().right() + 4 : 0;
+    EXPECT_GE(button->width() - iconRoom, button->fontMetrics().horizontalAdvance(button->text()))
+        << button->objectName().toStdString();
+    EXPECT_TRUE(window.rect().contains(button->geometry())) << button->objectName().toStdString();
+  }
+}
+
+TEST(Screenshots, MainWindowAtDesktopSizes) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("hosts"), "127.0.0.1 localhost\n");
+  MessageRecorder messages;
+  CQuillmereDlg dlg;
+  dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
+  dlg.Engine().SetHostsPath(dir.File("hosts"));
+  dlg.Engine().SetTempDir(dir.Path());
+  dlg.OnInitDialog();
+  ASSERT_EQ(dlg.Settings().AddWebsiteListToFile("News Portal", "news.example,www.news.example"), 1);
+  dlg.Settings().builtinSiteStatus[0] = 1;
+  dlg.Settings().builtinSiteStatus[5] = 1;
+  dlg.RefreshListStatus();
+  dlg.WebsiteList().SetItemSelected(3, true);
+  dlg.setWindowState(Qt::WindowNoState);
+  for (QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(760, 580)}) {
+    dlg.resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.size(), size);
+    ExpectTextsFit(dlg);
+    const std::string name = "main-window-" + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + ".png";
+    EXPECT_TRUE(dlg.grab().save(ShotPath(name.c_str())));
+  }
+}
+
+TEST(Screenshots, AboutBoxAndLoginWindow) {
+  CAboutDlg about;
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  ExpectTextsFit(about);
+  EXPECT_TRUE(about.grab().save(ShotPath("about-box.png")));
+
+  CLoginDlg login(nullptr, "secret");
+  login.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+  EXPECT_TRUE(login.grab().save(ShotPath("login-window.png")));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Start-up with a login password: the right one opens the main window, any other end of the
+// login window ends the process with exit code 0 before anything is shown or written.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/quillmere_dlg.h"
+#include "message_recorder.h"
+#include "protect/login_dlg.h"
+#include "scratch_dir.h"
+
+namespace {
+
+constexpr const char* kPassword = "Open Sesame 42";
+// The death test's child runs this test again in a new process; it finds the parent's folder
+// here.
+constexpr const char* kInheritedDirVariable = "HG_START_TEST_DIR";
+
+// A folder with a hosts file and a settings.db that holds a sealed login password.
+std::string PrepareFolder(const std::string& dir) {
+  MessageRecorder quiet;
+  WriteFileBytes(dir + "/hosts", "127.0.0.1 localhost\n");
+  SettingsData settings;
+  settings.SetSettingsFilePath(dir + "/settings.db");
+  settings.InitBuiltinSiteNames();
+  settings.ReadSettingsFromFile();
+  settings.SaveLoginPassword(kPassword);
+  return dir;
+}
+
+void PointAt(CQuillmereDlg& dlg, const std::string& dir) {
+  dlg.Settings().SetSettingsFilePath(dir + "/settings.db");
+  dlg.Engine().SetHostsPath(dir + "/hosts");
+  dlg.Engine().SetTempDir(dir);
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string() + ":" + ReadFileBytes(entry.path().string()));
+  }
+  return names;
+}
+
+TEST(StartWithPassword, RightPasswordAfterWrongOnesOpensTheMainWindow) {
+  ScratchDir dir;
+  PrepareFolder(dir.Path());
+  MessageRecorder messages;
+  CQuillmereDlg dlg;
+  PointAt(dlg, dir.Path());
+  bool mainShownDuringLogin = true;
+  QTimer::singleShot(0, &dlg, [&] {
+    auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(login, nullptr);
+    mainShownDuringLogin = dlg.isVisible();
+    auto* field = login->findChild<QLineEdit*>("passwordEdit");
+    for (const char* attempt : {"open sesame 42", "Open Sesame 42 ", "", kPassword}) {
+      field->selectAll();
+      QTest::keyClicks(field, attempt);
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+  });
+  EXPECT_TRUE(dlg.OnInitDialog());
+  EXPECT_FALSE(mainShownDuringLogin);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.Table().RowCount(), 30);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, kWrongPasswordText));
+}
+
+class StartWithPasswordDeathTest : public ::testing::TestWithParam<const char*> {};
+
+// Any way out of the login window but the right password.
+void LeaveLogin(const std::string& way) {
+  QWidget* login = QApplication::activeModalWidget();
+  if (way == "escape") {
+    QTest::keyClick(login, Qt::Key_Escape);
+  } else if (way == "close box") {
+    login->close();
+  } else {
+    QTest::mouseClick(login->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+  }
+}
+
+TEST_P(StartWithPasswordDeathTest, EndsWithCodeZeroHavingWrittenNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::optional<ScratchDir> scratch;
+  std::string dir;
+  if (const char* inherited = std::getenv(kInheritedDirVariable)) {
+    dir = inherited;  // in the child: the parent's folder
+  } else {
+    scratch.emplace();
+    dir = PrepareFolder(scratch->Path());
+    ::setenv(kInheritedDirVariable, dir.c_str(), 1);
+  }
+  const std::set<std::string> before = Listing(dir);
+  const std::string way = GetParam();
+
+  EXPECT_EXIT(
+      {
+        CQuillmereDlg dlg;
+        PointAt(dlg, dir);
+        QTimer::singleShot(0, &dlg, [&] {
+          std::fprintf(stderr, "main window shown: %d\n", dlg.isVisible() ? 1 : 0);
+          LeaveLogin(way);
+        });
+        dlg.OnInitDialog();
+        std::fprintf(stderr, "start-up went on\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "main window shown: 0");
+
+  ::unsetenv(kInheritedDirVariable);
+  EXPECT_EQ(Listing(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartWithPasswordDeathTest,
+                         ::testing::Values("escape", "close box", "cancel"));
+
+}  // namespace
