@@ -59,7 +59,6 @@ CLoginDlg::~CLoginDlg() = default;
 
 void CLoginDlg::CreateControls() {
   setObjectName("loginDialog");
-  // The shaded background covers the whole client area.
   const platform::DialogUnits du =
       platform::SetUpTemplateWindow(*this, kLoginCaption, kWidth, kHeight);
 

@@ -171,7 +171,6 @@ platform::MessageOwner SettingsDlg::MessageBoxOwner() const {
 // The controls of template 196, bound to their members.
 void SettingsDlg::CreateControls() {
   setObjectName("settingsDialog");
-  // The shaded background covers the whole client area.
   const platform::DialogUnits du =
       platform::SetUpTemplateWindow(*this, kSettingsCaption, kWidth, kHeight);
 
