@@ -12,6 +12,9 @@ class QLabel;
 inline constexpr const char* kAboutCaption = "About Korvane Hostgarde";
 inline constexpr const char* kProductName = "Korvane Hostgarde";
 inline constexpr const char* kProductVersion = "2021 Edition (Version 2.0.0.1)";
+inline constexpr const char* kProductSummary =
+    "Blocks the websites you choose for every program on this computer. Only the program's own "
+    "section of the hosts file is ever changed.";
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
 
 #include "app/about_dlg.h"
 #include "app/app_config.h"
+#include "app/banner_picture.h"
 #include "app/blocking_state.h"
 #include "app/desktop.h"
 #include "app/row_commands.h"
@@ -136,14 +138,16 @@ CxShadeButton* CQuillmereDlg::AddButton(int id, const char* caption, const char*
 void CQuillmereDlg::CreateControls() {
   const platform::DialogUnits du(font());
   resize(du.Size(kTemplateWidth, kTemplateHeight));
+  // Centred on its screen: where it stands when restored, and what the login window, shown
+  // before it, is centred on.
+  if (QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
 
   // The banner shows its picture at the picture's own size, cut off by the window's edge.
-  banner_ = new QLabel(this);
+  banner_ = new BannerPicture(kBannerBitmap, this);
   banner_->setObjectName("bannerPicture");
-  const QPixmap bannerPicture = ResourcePixmap(kBannerBitmap);
-  banner_->setPixmap(bannerPicture);
-  banner_->setGeometry(QRect(QPoint(0, 0), bannerPicture.size()));
-  banner_->lower();
+  banner_->move(0, 0);
 
   list_->setParent(this);
   list_->setGeometry(du.Rect(7, 61, 492, 191));

@@ -27,6 +27,7 @@
 #include "report/report.h"
 #include "settings/settings_data.h"
 
+class BannerPicture;
 class CEnhancedListCtrl;
 class CStaticHyperLink;
 class CxShadeButton;
@@ -184,7 +185,7 @@ class CQuillmereDlg : public QDialog {
   BlockingEngine engine_;
 
   QIcon appIcon_;
-  QLabel* banner_ = nullptr;
+  BannerPicture* banner_ = nullptr;
   QFrame* separator_ = nullptr;
   std::map<int, CxShadeButton*> buttons_;
   std::map<int, CStaticHyperLink*> links_;

@@ -23,6 +23,16 @@ constexpr ColumnSpec kColumns[] = {
 };
 
 constexpr int kRowIcon = 247;
+constexpr QSize kRowIconSize(24, 24);
+
+// The row icon, rendered once at its size and at twice its size for dense screens: the list
+// draws it for every row at every paint.
+QIcon RowIcon() {
+  QIcon icon;
+  icon.addPixmap(ResourcePixmap(kRowIcon, kRowIconSize));
+  icon.addPixmap(ResourcePixmap(kRowIcon, kRowIconSize * 2));
+  return icon;
+}
 
 }  // namespace
 
@@ -57,6 +67,6 @@ void SetUpWebsiteList(CEnhancedListCtrl& list) {
   headerFont.setStyleStrategy(QFont::PreferAntialias);
   list.GetHeaderCtrl()->setFont(headerFont);
 
-  list.SetImageList({ResourceIcon(kRowIcon)}, QSize(24, 24));
+  list.SetImageList({RowIcon()}, kRowIconSize);
   list.SetToolTipText(kWebsiteListToolTip);
 }

@@ -138,6 +138,8 @@ TEST_F(MainWindow, StartsFilledMaximisedAndLaidOut) {
   EXPECT_EQ(Button(kIdReport)->pos(), QPoint(cx - m.reportWidth - 20, cy - 55));
   EXPECT_EQ(Button(kIdBlock)->pos(), QPoint((cx - 25) / 2 - (2 * m.blockWidth + 30), cy - 120));
   EXPECT_TRUE(dlg_->Link(kIdHelp)->isVisible());
+  EXPECT_NE(dlg_->Link(kIdHelp)->LinkUrl().find("guide/index.html"), std::string::npos);
+  EXPECT_EQ(dlg_->Link(kIdHelp)->toolTip().toStdString(), "Get more Help on using Hostgarde");
   EXPECT_EQ(dlg_->Link(kIdAbout)->y(), 60);
   EXPECT_FALSE(Button(kIdRefreshStatus)->isVisible());
   EXPECT_FALSE(Button(kIdRefresh)->isVisible());
@@ -215,6 +217,14 @@ TEST_F(MainWindow, BlockAllThenUnblockAll) {
   EXPECT_EQ(Statuses(), std::vector<std::string>(30, "Not Blocked"));
   EXPECT_EQ(ReadFileBytes(hosts_).find("0.0.0.0"), std::string::npos);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, kBlockingSuccessMessage));
+}
+
+TEST_F(MainWindow, WindowGoneWhileItsWorkerRunsWaitsForIt) {
+  QTest::mouseClick(Button(kIdBlockAll), Qt::LeftButton);
+  ASSERT_TRUE(dlg_->IsBlockingWorkerRunning());
+  dlg_.reset();  // serves the worker's requests until it has ended
+  EXPECT_NE(ReadFileBytes(hosts_).find(CatalogueLines("YouTube")), std::string::npos);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kBlockingSuccessMessage});
 }
 
 TEST_F(MainWindow, FailedOperationLeavesEveryRowAsItWas) {

@@ -32,7 +32,11 @@ void ExpectTextsFit(QWidget& window) {
     if (!label->isVisible() || label->text().isEmpty()) {
       continue;
     }
-    const QSize need = label->fontMetrics().size(0, label->text());
+    const QSize need = label->wordWrap() ? label->fontMetrics()
+                                               .boundingRect(QRect(0, 0, label->width(), 10000),
+                                                             Qt::TextWordWrap, label->text())
+                                               .size()
+                                         : label->fontMetrics().size(0, label->text());
     EXPECT_GE(label->width(), need.width()) << label->objectName().toStdString();
     EXPECT_GE(label->height(), need.height()) << label->objectName().toStdString();
     EXPECT_TRUE(window.rect().contains(label->geometry())) << label->objectName().toStdString();

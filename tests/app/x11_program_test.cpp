@@ -1,0 +1,167 @@
+// The real executable on a real X server (the test runs under xvfb-run): started from a fresh
+// folder that holds a copy of it, as a new user would start it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "message_recorder.h"
+#include "scratch_dir.h"
+#include "settings/settings_data.h"
+#include "x11_session.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kMainTitle = "Korvane Hostgarde";
+constexpr const char* kLoginTitle = "Korvane Hostgarde - Login Password";
+constexpr int kStartTimeoutMs = 20000;
+
+// The program started as a child process on the X server of $DISPLAY; killed if it outlives the
+// test.
+class ProgramRun {
+ public:
+  explicit ProgramRun(const std::string& executable) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) {
+        env.push_back(*e);
+      }
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+      envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = executable;
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+      pid_ = -1;
+    }
+  }
+  ~ProgramRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+
+  // The exit code once the program has ended by itself; -1 when it has not within timeoutMs or
+  // was ended by a signal.
+  int WaitForExit(int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs && pid_ > 0; waited += 50) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(50 * 1000);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A fresh folder with a copy of the executable (and its guide).
+std::string InstallCopy(const ScratchDir& dir) {
+  namespace fs = std::filesystem;
+  const std::string copy = dir.File("hostgarde");
+  fs::copy_file(HG_HOSTGARDE_EXE, copy);
+  fs::permissions(copy, fs::perms::owner_all);
+  return copy;
+}
+
+std::map<std::string, std::string> Listing(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  }
+  return files;
+}
+
+void SaveScreen(X11Session& x11, const std::string& name) {
+  QDir().mkpath(HG_SCREENSHOT_DIR);
+  const QRect screen = x11.ScreenRect();
+  const std::string file = std::string(HG_SCREENSHOT_DIR) + "/x11-" + name + "-" +
+                           std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
+                           ".png";
+  EXPECT_TRUE(x11.GrabScreen().save(QString::fromStdString(file))) << file;
+}
+
+class RealProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_.Connected()) {
+      GTEST_SKIP() << "no X server (run under xvfb-run)";
+    }
+  }
+  X11Session x11_;
+  ScratchDir dir_;
+};
+
+TEST_F(RealProgram, FirstStartCreatesSettingsShowsMaximisedAndClosesOnRequest) {
+  const std::string exe = InstallCopy(dir_);
+  ProgramRun run(exe);
+  ASSERT_TRUE(run.Started());
+  const xcb_window_t window = x11_.WaitForWindow(kMainTitle, kStartTimeoutMs);
+  ASSERT_NE(window, XCB_WINDOW_NONE);
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("settings.db")));
+
+  // Maximised: asked of the window manager and, with none running, given the whole screen.
+  const std::vector<std::string> states = x11_.WindowStates(window);
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), states.end());
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), states.end());
+  EXPECT_EQ(x11_.Geometry(window).size(), x11_.ScreenRect().size());
+
+  ::usleep(800 * 1000);  // let it paint
+  SaveScreen(x11_, "main-window");
+
+  x11_.RequestClose(window);
+  EXPECT_EQ(run.WaitForExit(10000), 0);
+}
+
+TEST_F(RealProgram, CancelledLoginEndsWithCodeZeroHavingWrittenNothing) {
+  const std::string exe = InstallCopy(dir_);
+  {
+    MessageRecorder quiet;
+    SettingsData settings;
+    settings.SetSettingsFilePath(dir_.File("settings.db"));
+    settings.InitBuiltinSiteNames();
+    settings.ReadSettingsFromFile();
+    ASSERT_EQ(settings.SaveLoginPassword("Open Sesame 42"), PasswordSaveResult::kSaved);
+  }
+  const auto before = Listing(dir_.Path());
+
+  ProgramRun run(exe);
+  ASSERT_TRUE(run.Started());
+  const xcb_window_t login = x11_.WaitForWindow(kLoginTitle, kStartTimeoutMs);
+  ASSERT_NE(login, XCB_WINDOW_NONE);
+  EXPECT_TRUE(x11_.FindWindows(kMainTitle).empty());
+  ::usleep(500 * 1000);
+  SaveScreen(x11_, "login-window");
+
+  x11_.RequestClose(login);
+  EXPECT_EQ(run.WaitForExit(10000), 0);
+  EXPECT_TRUE(x11_.FindWindows(kMainTitle).empty());
+  EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+}  // namespace
