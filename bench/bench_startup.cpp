@@ -3,7 +3,8 @@
 // as soon as their window has been painted) and the peak resident memory of each process.
 //
 // The program runs from a folder of its own without settings.db, so every start creates it, as a
-// first start does. Both run on the offscreen platform, turn about.
+// first start does; a second start right after it, with the file there, is shown beside it. All
+// run on the offscreen platform, turn about. The ratio compares the first start.
 //
 //   bench_startup [runs]   (default 15 runs of each)
 #include <signal.h>
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
   const fs::path settings = folder / "settings.db";
 
   Series app{"hostgarde (first start)", {}, {}};
+  Series again{"hostgarde (settings.db there)", {}, {}};
   Series minimal{"minimal Qt dialog", {}, {}};
   // One of each first, not counted: the disk cache and the font cache warm up.
   fs::remove(settings);
@@ -110,13 +112,16 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < runs; ++i) {
     fs::remove(settings);
     const Run a = Start(program.string());
+    const Run r = Start(program.string());
     const Run m = Start(HG_STARTUP_MINIMAL);
-    if (a.exitCode != 0 || m.exitCode != 0 || !fs::exists(settings)) {
-      std::fprintf(stderr, "a run failed (exit codes %d, %d)\n", a.exitCode, m.exitCode);
+    if (a.exitCode != 0 || r.exitCode != 0 || m.exitCode != 0 || !fs::exists(settings)) {
+      std::fprintf(stderr, "a run failed (exit codes %d, %d, %d)\n", a.exitCode, r.exitCode,
+                   m.exitCode);
       fs::remove_all(folder);
       return 1;
     }
     app.Add(a);
+    again.Add(r);
     minimal.Add(m);
   }
   fs::remove_all(folder);
@@ -124,6 +129,7 @@ int main(int argc, char* argv[]) {
   std::printf("start-up to the window shown, %d runs each, offscreen platform\n", runs);
   std::printf("%-30s %10s %10s %14s\n", "program", "median ms", "min ms", "peak RSS KiB");
   app.Print();
+  again.Print();
   minimal.Print();
   std::printf("%-30s %10.2f %10s %14.2f\n", "ratio (target <= 1.5)",
               Median(app.ms) / Median(minimal.ms), "",

@@ -148,6 +148,7 @@ void CQuillmereDlg::CreateControls() {
   banner_ = new BannerPicture(kBannerBitmap, this);
   banner_->setObjectName("bannerPicture");
   banner_->move(0, 0);
+  banner_->lower();  // beneath every other control, as the first of the template
 
   list_->setParent(this);
   list_->setGeometry(du.Rect(7, 61, 492, 191));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -22,12 +23,14 @@
 #include "app/blocking_state.h"
 #include "app/main_layout.h"
 #include "app/quillmere_dlg.h"
+#include "app/window_thread_message.h"
 #include "catalogue/catalogue.h"
 #include "controls/enhanced_list.h"
 #include "controls/hyperlink.h"
 #include "controls/shade_button.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
+#include "platform/qt_message.h"
 #include "scratch_dir.h"
 #include "shell/shell.h"
 
@@ -202,6 +205,34 @@ TEST_F(MainWindow, BlockOnTheSelectedRowMarksAppliesAndReports) {
   EXPECT_EQ(Table().Cell(reddit, kColumnStatus), "Not Blocked");
   EXPECT_EQ(ReadFileBytes(hosts_).find("reddit"), std::string::npos);
   EXPECT_EQ(messages_.Texts().size(), 2u);
+}
+
+// With the program's real message boxes: the worker's success message is a modal box on the
+// window's thread, shown after the flag was cleared and while the worker waits for it.
+TEST_F(MainWindow, SuccessMessageBoxWaitsOnTheWindowThread) {
+  platform::InstallQtMessageHandler();
+  ShowMessagesOnWindowThread();
+  std::string shownText;
+  bool workerWaiting = false;
+  int flagWhileShown = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shownText = box->text().toStdString();
+      workerWaiting = dlg_->IsBlockingWorkerRunning();
+      flagWhileShown = g_bBlockingInProgress.load();
+      EXPECT_FALSE(Button(kIdBlockAll)->isEnabled());  // enabled again only after the box
+      box->accept();
+    }
+  });
+  poll.start(20);
+  ClickAndApply(kIdBlockAll);
+  poll.stop();
+  platform::SetMessageHandler({});
+  EXPECT_EQ(shownText, kBlockingSuccessMessage);
+  EXPECT_TRUE(workerWaiting);
+  EXPECT_EQ(flagWhileShown, 0);
+  EXPECT_TRUE(Button(kIdBlockAll)->isEnabled());
 }
 
 TEST_F(MainWindow, BlockAllThenUnblockAll) {

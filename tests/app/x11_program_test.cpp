@@ -34,12 +34,18 @@ class ProgramRun {
  public:
   explicit ProgramRun(const std::string& executable) {
     std::vector<std::string> env;
+    std::string leakOptions = "LSAN_OPTIONS=suppressions=" HG_LSAN_SUPPRESSIONS;
     for (char** e = environ; *e != nullptr; ++e) {
-      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) {
-        env.push_back(*e);
+      const std::string entry = *e;
+      if (entry.rfind("LSAN_OPTIONS=", 0) == 0) {
+        leakOptions += ":" + entry.substr(13);
+      } else if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+        env.push_back(entry);
       }
     }
     env.push_back("QT_QPA_PLATFORM=xcb");
+    // With the sanitizers: the X11 platform's system libraries leak a little on their own.
+    env.push_back(leakOptions);
     std::vector<char*> envp;
     for (std::string& e : env) {
       envp.push_back(e.data());
