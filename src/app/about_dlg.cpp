@@ -43,12 +43,8 @@ CAboutDlg::~CAboutDlg() = default;
 
 void CAboutDlg::CreateControls() {
   setObjectName("aboutDialog");
-  setWindowTitle(kAboutCaption);
-  setFont(platform::DialogTemplateFont());
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const platform::DialogUnits du(font());
-  setFixedSize(du.Size(kWidth, kHeight));
+  const platform::DialogUnits du =
+      platform::SetUpTemplateWindow(*this, kAboutCaption, kWidth, kHeight);
 
   auto* banner = new QLabel(this);
   banner->setObjectName("bannerPicture");

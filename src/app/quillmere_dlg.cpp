@@ -114,6 +114,7 @@ CQuillmereDlg::CQuillmereDlg(QWidget* parent)
       reportDialog_(AskReportSaveFile) {
   setObjectName("mainWindow");
   setWindowFlags(Qt::Window);  // caption, system menu, resizable frame, minimise and maximise
+  setAttribute(Qt::WA_OpaquePaintEvent);  // the paint covers everything: nothing is erased first
   setFont(platform::DialogTemplateFont());
   appIcon_ = ResourceIcon(kAppIcon);
   CreateControls();
