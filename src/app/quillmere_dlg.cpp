@@ -108,6 +108,7 @@ constexpr MenuItem kCopyMenuItems[] = {
 
 CQuillmereDlg::CQuillmereDlg(QWidget* parent)
     : QDialog(parent),
+      settings_(this),
       list_(new CEnhancedListCtrl(this)),
       table_(*list_),
       engine_(table_, settings_, static_cast<QWidget*>(this)),
@@ -423,7 +424,15 @@ void CQuillmereDlg::OnBnClickedButtonSettings() {
   }
   settings_.websiteListChanged = 0;
   settings_.hostsRefreshNeeded = 0;
-  // Next: the settings window, shown modally, and what its two flags ask for afterwards.
+  settings_.exec();  // however it was closed
+  // The table follows the changed settings first, so that the rewritten section holds the new
+  // domain lists and no longer holds a removed website.
+  if (settings_.websiteListChanged != 0) {
+    RefreshListStatus();
+  }
+  if (settings_.hostsRefreshNeeded != 0) {
+    PerformBlockingOperation(kReapplyMode);
+  }
 }
 
 std::vector<ReportRow> CQuillmereDlg::ReportRows() const {

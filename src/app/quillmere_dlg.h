@@ -25,7 +25,7 @@
 #include "hosts/rewrite.h"
 #include "report/export_command.h"
 #include "report/report.h"
-#include "settings/settings_data.h"
+#include "settings/settings_dlg.h"
 
 class BannerPicture;
 class CEnhancedListCtrl;
@@ -85,7 +85,7 @@ class CQuillmereDlg : public QDialog {
 
   CEnhancedListCtrl& WebsiteList() { return *list_; }
   WebsiteTable& Table() { return table_; }
-  SettingsData& Settings() { return settings_; }
+  SettingsDlg& Settings() { return settings_; }
   BlockingEngine& Engine() { return engine_; }
 
   // ---- Commands (the window's thread) ----
@@ -102,8 +102,8 @@ class CQuillmereDlg : public QDialog {
   void OnBnClickedButtonUnblock();
   void OnBnClickedButtonBlockAll();
   void OnBnClickedButtonUnblockAll();
-  // The Settings command: refused while a blocking operation runs; clears the two change flags
-  // of the settings.
+  // The Settings command: refused while a blocking operation runs; shows the settings window,
+  // then rebuilds the table and re-applies the hosts section as its two change flags ask.
   void OnBnClickedButtonSettings();
   // The Report command: the rows in display order to the report export.
   void OnBnClickedButtonExportHtml();
@@ -179,7 +179,7 @@ class CQuillmereDlg : public QDialog {
 
   void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
 
-  SettingsData settings_;
+  SettingsDlg settings_;     // the in-memory settings and the settings window
   CEnhancedListCtrl* list_;  // owned by the window
   WebsiteTable table_;
   BlockingEngine engine_;

@@ -1,10 +1,7 @@
 #include "platform/qt_message.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QString>
-#include <QThread>
 #include <QWidget>
 
 #include "platform/message.h"

@@ -494,9 +494,15 @@ TEST_F(MainWindow, SettingsCommandIsRefusedWhileBlocking) {
   dlg_->OnBnClickedButtonSettings();
   EXPECT_EQ(dlg_->Settings().websiteListChanged, 1);
   g_bBlockingInProgress.store(0);
+  // Accepted now: the flags are cleared before the settings window shows.
+  QTimer::singleShot(0, [this] {
+    EXPECT_TRUE(dlg_->Settings().isVisible());
+    EXPECT_EQ(dlg_->Settings().websiteListChanged, 0);
+    EXPECT_EQ(dlg_->Settings().hostsRefreshNeeded, 0);
+    dlg_->Settings().reject();
+  });
   QTest::mouseClick(Button(kIdSettings), Qt::LeftButton);
-  EXPECT_EQ(dlg_->Settings().websiteListChanged, 0);
-  EXPECT_EQ(dlg_->Settings().hostsRefreshNeeded, 0);
+  EXPECT_FALSE(dlg_->Settings().isVisible());
 }
 
 }  // namespace
