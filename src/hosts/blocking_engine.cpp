@@ -134,6 +134,11 @@ void BlockingEngine::RefreshListStatus() {
     table_.SetCell(row, kColumnKey, settings_.customSiteLists[j]);
     table_.SetCell(row, kColumnStatus, StatusText(settings_.customSiteStatus[j]));
   }
+  // A later column sort finds every row by its item data: the rows inserted on top are numbered
+  // too, or a sort would compare the wrong rows.
+  if (settings_.customSiteCount > 0) {
+    list.RenumberItems();
+  }
 
   for (int row = 0; row < table_.RowCount(); ++row) {
     table_.ColorBySettledStatus(row);

@@ -308,3 +308,15 @@ TEST_F(EngineTest, AWorkerThreadRunGivesTheSameResult) {
     EXPECT_EQ(table().Cell(r, kColumnStatus), statuses[static_cast<size_t>(r)]);
   }
 }
+
+TEST_F(EngineTest, AColumnSortAfterARefreshWithCustomWebsitesSortsEveryRow) {
+  AddCustom("Zulu", "zulu.example");
+  AddCustom("Alpha", "alpha.example");
+  dlg.RefreshListStatus();
+  list().SortColumn(kColumnWebsite);  // the refresh left it ascending: this click sorts descending
+  for (int r = 0; r + 1 < table().RowCount(); ++r) {
+    EXPECT_GT(ToLowerAscii(table().Cell(r, kColumnWebsite)),
+              ToLowerAscii(table().Cell(r + 1, kColumnWebsite)))
+        << r;
+  }
+}
