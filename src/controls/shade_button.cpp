@@ -229,3 +229,13 @@ void CxShadeButton::focusOutEvent(QFocusEvent* event) {
   held_ = false;
   QPushButton::focusOutEvent(event);
 }
+
+void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
+                          int hoverIcon) {
+  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
+  button->SetTipTexts(toolTip);
+  button->ApplyShade(SHADE_VCURVE);
+  button->SetIcon(icon, disabledIcon, hoverIcon, 4);
+  button->m_TextColor = Rgb(0, 0, 0);
+  button->m_HoverTextColor = Rgb(255, 0, 0);
+}

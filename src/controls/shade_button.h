@@ -81,3 +81,9 @@ class CxShadeButton : public QPushButton {
   IconAlign iconAlign_ = IconAlign::Centre;
   Qt::Alignment captionAlign_ = Qt::AlignHCenter;
 };
+
+// The look of the push buttons of the program's smaller windows: caption font "MS Shell Dlg",
+// 12 pixels, weight 600; the vertical-curve shade; black text that turns red under the pointer;
+// an icon 4 pixels from the left edge. Set the button's geometry first.
+void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
+                          int hoverIcon);

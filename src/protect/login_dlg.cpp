@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kMaxPasswordChars = 999;  // what the field and the stored copy hold
-constexpr int kIconLeftOffset = 4;
 
 // The size of the dialog template in dialog units.
 constexpr int kWidth = 299;
@@ -36,15 +35,6 @@ QFrame* EtchedLine(QWidget* parent, const QRect& rect, const char* name) {
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(rect.x(), rect.y(), rect.width(), 2);  // shadow and highlight
   return line;
-}
-
-void Decorate(CxShadeButton* button, const char* tip, int icon, int disabledIcon, int hoverIcon) {
-  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
-  button->SetTipTexts(tip);
-  button->ApplyShade(SHADE_VCURVE);
-  button->SetIcon(icon, disabledIcon, hoverIcon, kIconLeftOffset);
-  button->m_TextColor = Rgb(0, 0, 0);
-  button->m_HoverTextColor = Rgb(255, 0, 0);
 }
 
 }  // namespace
@@ -101,8 +91,8 @@ void CLoginDlg::CreateControls() {
 
 void CLoginDlg::OnInitDialog() {
   heading_->setFont(MakeLogFont("MS Shell Dlg", 19, 700));
-  Decorate(login_, "Click here to login & launch 'Hostgarde'", 280, 280, 281);
-  Decorate(cancel_, "Click here to cancel the login operation", 250, 251, 252);
+  DecorateDialogButton(login_, "Click here to login & launch 'Hostgarde'", 280, 280, 281);
+  DecorateDialogButton(cancel_, "Click here to cancel the login operation", 250, 251, 252);
 }
 
 void CLoginDlg::showEvent(QShowEvent* event) {

@@ -38,7 +38,6 @@ constexpr int kListColumn = 1;
 constexpr int kStatusColumn = 2;
 constexpr int kHeaderHeight = 26;
 constexpr int kRowIcon = 247;
-constexpr int kIconLeftOffset = 4;
 
 // How much of each field is read, as the program's buffers hold it.
 constexpr size_t kReadChars = 999;          // name field, cells
@@ -126,15 +125,6 @@ Control* Place(QWidget* parent, const char* name, const QRect& rect, Args&&... a
   control->setObjectName(name);
   control->setGeometry(rect);
   return control;
-}
-
-void Decorate(CxShadeButton* button, const char* tip, int icon, int disabledIcon, int hoverIcon) {
-  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
-  button->SetTipTexts(tip);
-  button->ApplyShade(SHADE_VCURVE);
-  button->SetIcon(icon, disabledIcon, hoverIcon, kIconLeftOffset);
-  button->m_TextColor = kBlack;
-  button->m_HoverTextColor = Rgb(255, 0, 0);
 }
 
 void Warn(platform::MessageOwner owner, const char* text) {
@@ -241,9 +231,9 @@ void SettingsDlg::SetUpControls() {
   connect(list_, &QWidget::customContextMenuRequested, this, &SettingsDlg::OnContextMenu);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditWebsite(); });
 
-  Decorate(save_, "Save the changes you have made to Settings", 200, 253, 254);
-  Decorate(close_, "Close it without saving any changes", 250, 251, 252);
-  Decorate(add_, "Add/Update this Website to the List", 205, 246, 206);
+  DecorateDialogButton(save_, "Save the changes you have made to Settings", 200, 253, 254);
+  DecorateDialogButton(close_, "Close it without saving any changes", 250, 251, 252);
+  DecorateDialogButton(add_, "Add/Update this Website to the List", 205, 246, 206);
   add_->setText(kAddCaption);
   connect(add_, &QPushButton::clicked, this, [this] { OnBnClickedAddSource(); });
   connect(save_, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
