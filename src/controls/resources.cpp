@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <utility>
 
@@ -41,7 +42,7 @@ QImage Render(const QString& path, QSize size) {
   return image;
 }
 
-// Renders the picture afresh for every size and mode, so icons stay sharp when scaled.
+// Renders the picture for every size and mode asked for, so icons stay sharp when scaled.
 class PictureEngine : public QIconEngine {
  public:
   explicit PictureEngine(QString path) : path_(std::move(path)) {}
@@ -51,11 +52,22 @@ class PictureEngine : public QIconEngine {
     pm.setDevicePixelRatio(ratio);
     painter->drawPixmap(rect, pm);
   }
+  // Rendered once per size and mode (icons are painted on the window's thread), then reused.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-    QPixmap pm = QPixmap::fromImage(Render(path_, size));
+    const QString key = QStringLiteral("hg-picture:%1:%2x%3:%4")
+                            .arg(path_)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(static_cast<int>(mode));
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) {
+      return pm;
+    }
+    pm = QPixmap::fromImage(Render(path_, size));
     if (mode == QIcon::Disabled && !pm.isNull()) {
       pm = Greyed(pm);
     }
+    QPixmapCache::insert(key, pm);
     return pm;
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
