@@ -51,7 +51,8 @@ int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y) {
   }
   if (dib.BitsPerPixel() == 8 && dib.Width() > 0 && dib.Height() > 0) {
     // The common case (every shaded surface): looked up straight into 32-bit pixels, which the
-    // painter copies without converting.
+    // painter copies without converting, a band of rows at a time through one small buffer, so
+    // that a window-sized picture needs no window-sized second copy.
     const int w = dib.Width();
     const int h = dib.Height();
     QRgb table[256];
@@ -59,15 +60,20 @@ int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y) {
       const ColorRef c = i < dib.PaletteSize() ? dib.PaletteEntry(i) : 0;
       table[i] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
     }
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int row = 0; row < h; ++row) {
-      const std::uint8_t* src = dib.Row(h - 1 - row);  // the first stored row is the bottom one
-      auto* dst = reinterpret_cast<QRgb*>(image.scanLine(row));
-      for (int col = 0; col < w; ++col) {
-        dst[col] = table[src[col]];
+    constexpr int kBandRows = 32;
+    QImage band(w, std::min(kBandRows, h), QImage::Format_RGB32);
+    for (int top = 0; top < h; top += kBandRows) {
+      const int rows = std::min(kBandRows, h - top);
+      for (int r = 0; r < rows; ++r) {
+        // The first stored row is the bottom one.
+        const std::uint8_t* src = dib.Row(h - 1 - (top + r));
+        auto* dst = reinterpret_cast<QRgb*>(band.scanLine(r));
+        for (int col = 0; col < w; ++col) {
+          dst[col] = table[src[col]];
+        }
       }
+      painter->drawImage(QPoint(x, y + top), band, QRect(0, 0, w, rows));
     }
-    painter->drawImage(x, y, image);
     return 1;
   }
   const QImage image = ShadeDibToImage(dib);
