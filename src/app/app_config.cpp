@@ -1,14 +1,14 @@
 #include "app/app_config.h"
 
 #include "platform/config.h"
-#include "report/report.h"
+#include "platform/paths.h"
 
 std::string HelpUrl() {
-  return platform::ProgramConfig().Get(kHelpUrlKey, DefaultUserGuideUrl());
+  return platform::ProgramConfig().Get(kHelpUrlKey, platform::UserGuideUrl());
 }
 
 std::string WebUrl() {
-  return platform::ProgramConfig().Get(kWebUrlKey, DefaultUserGuideUrl() + "#about");
+  return platform::ProgramConfig().Get(kWebUrlKey, platform::UserGuideUrl() + "#about");
 }
 
 std::string WebLinkText() {

@@ -62,6 +62,24 @@ const char* HostsRelativePath() {
 #endif
 }
 
+std::string UserGuideUrl() {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (char c : JoinPath(ExecutableDir(), "guide/index.html")) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (keep) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[u >> 4];
+      url += kHex[u & 0x0F];
+    }
+  }
+  return url;
+}
+
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;

@@ -20,6 +20,10 @@ std::string JoinPath(const std::string& dir, const std::string& relative);
 std::string SystemDirectory();
 const char* HostsRelativePath();
 
+// The user guide installed beside the executable (guide/index.html), as a file URL with its path
+// percent-encoded.
+std::string UserGuideUrl();
+
 // True when something (file, directory, anything) exists at the path.
 bool PathExists(const std::string& path);
 

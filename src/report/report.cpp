@@ -126,24 +126,6 @@ std::string EscapeCsv(std::string_view s) {
   return out;
 }
 
-std::string PercentEncodePath(std::string_view path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : path) {
-    auto u = static_cast<unsigned char>(c);
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (keep) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 0x0F];
-    }
-  }
-  return out;
-}
-
 std::string HtmlReport(const std::vector<ReportRow>& rows) {
   std::string out;
   Put(out,
@@ -288,8 +270,7 @@ const ReportType* FindReportType(int format) {
 }
 
 std::string DefaultUserGuideUrl() {
-  return "file://" +
-         PercentEncodePath(platform::JoinPath(platform::ExecutableDir(), "guide/index.html"));
+  return platform::UserGuideUrl();
 }
 
 int ExportResultToFile(platform::MessageOwner owner, const std::string& path,

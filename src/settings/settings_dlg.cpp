@@ -9,7 +9,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QThread>
-#include <QUrl>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -134,10 +133,7 @@ void Warn(platform::MessageOwner owner, const char* text) {
 }  // namespace
 
 std::string DefaultSettingsHelpUrl() {
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(
-      platform::JoinPath(platform::JoinPath(platform::ExecutableDir(), "guide"), "index.html")));
-  url.setFragment(QStringLiteral("custom-websites"));
-  return url.toString().toStdString();
+  return platform::UserGuideUrl() + "#custom-websites";
 }
 
 SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause) {
