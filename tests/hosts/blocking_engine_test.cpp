@@ -12,12 +12,12 @@
 
 #include "app/quillmere_dlg.h"
 #include "catalogue/catalogue.h"
+#include "child_process.h"
 #include "controls/enhanced_list.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
 #include "platform/paths.h"
 #include "scratch_dir.h"
-#include "settings_test_util.h"
 
 namespace {
 

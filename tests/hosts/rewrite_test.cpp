@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "child_process.h"
 #include "hosts/rewrite.h"
 #include "hosts/section.h"
 #include "platform/paths.h"
@@ -31,21 +31,6 @@ std::vector<std::string> Entries(const std::string& dir) {
     ::closedir(d);
   }
   return names;
-}
-
-// Runs fn in a child process that has dropped to an unprivileged user; returns fn's result.
-template <typename Fn>
-int AsNobody(Fn fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) {
-      ::_exit(100);
-    }
-    ::_exit(fn());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class RewriteTest : public ::testing::Test {
@@ -129,9 +114,11 @@ TEST_F(RewriteTest, AReadOnlyHostsFileIsReadOnlyAgainAfterAFailedReplacement) {
   ASSERT_EQ(::chmod(hosts.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(etc.Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(tmp.Path().c_str(), 0777), 0);
-  int result = AsNobody(
-      [&] { return static_cast<int>(RewriteHostsSection(hosts, tmp.Path(), "\n0.0.0.0 a.com")); });
-  EXPECT_EQ(result, static_cast<int>(HostsRewriteResult::ReplaceFailed));
+  const std::string result = RunAsNobody([&] {
+    return std::to_string(
+        static_cast<int>(RewriteHostsSection(hosts, tmp.Path(), "\n0.0.0.0 a.com")));
+  });
+  EXPECT_EQ(result, std::to_string(static_cast<int>(HostsRewriteResult::ReplaceFailed)));
   EXPECT_EQ(platform::GetFileMode(hosts), 0444);
   EXPECT_EQ(ReadFileBytes(hosts), "127.0.0.1 localhost\n");
   EXPECT_TRUE(Entries(tmp.Path()).empty());

@@ -8,11 +8,11 @@
 #include <QXmlStreamReader>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "message_recorder.h"
 #include "platform/config.h"
 #include "platform/paths.h"
@@ -384,19 +384,13 @@ TEST_F(ReportTest, AFolderWithoutWritePermissionGivesTheFormatsMessage) {
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   for (const WriterCase& w : kWriters) {
     std::string path = dir.File("report");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      bool dropped = ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+    const std::string outcome = RunAsNobody([&] {
       messages.Clear();
       int result = w.writer(nullptr, path, CaseRows());
-      bool asExpected =
-          dropped && result == 0 && messages.Texts() == std::vector<std::string>{w.message};
-      ::_exit(asExpected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << w.message;
+      bool asExpected = result == 0 && messages.Texts() == std::vector<std::string>{w.message};
+      return std::string(asExpected ? "as expected" : "otherwise");
+    });
+    EXPECT_EQ(outcome, "as expected") << w.message;
     EXPECT_FALSE(platform::PathExists(path));
   }
 }

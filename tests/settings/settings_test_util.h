@@ -1,5 +1,5 @@
-// Helpers of the settings store tests: the sqlite3 shell as an outside reader of the file, a
-// forked child that acts as an unprivileged user, and a printable picture of the settings.
+// Helpers of the settings store tests: a printable picture of the settings and an owner for
+// the message boxes (the sqlite3 shell and the unprivileged child are in child_process.h).
 #pragma once
 
 #include <functional>
@@ -8,16 +8,7 @@
 
 #include "settings/settings_data.h"
 
-// Runs a program with an argument vector (no shell) and returns what it wrote to standard
-// output. exitCode, when given, receives its exit status (-1 when it did not exit normally).
-std::string RunProgram(const std::vector<std::string>& argv, int* exitCode = nullptr);
-
-// The sqlite3 shell's output for one command or statement on a database file.
-std::string Sqlite3(const std::string& dbPath, const std::string& command);
-
-// Runs body in a forked child that has dropped to uid and gid 65534, and returns the text that
-// body returned (or a text starting with "child failed" when the child could not run it).
-std::string RunAsNobody(const std::function<std::string()>& body);
+#include "child_process.h"
 
 // Every value of the settings in memory, one per line.
 std::string Describe(const SettingsData& data);
