@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/shaded_background.h"
+#include "controls/shaded_background.h"
 
 class CStaticHyperLink;
 class QLabel;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/main_layout.h"
-#include "app/shaded_background.h"
+#include "controls/shaded_background.h"
 #include "catalogue/website_table.h"
 #include "hosts/blocking_engine.h"
 #include "hosts/rewrite.h"

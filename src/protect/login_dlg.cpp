@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QShowEvent>
 
 #include "controls/qt_shade.h"
@@ -102,10 +101,8 @@ void CLoginDlg::showEvent(QShowEvent* event) {
   }
 }
 
-void CLoginDlg::paintEvent(QPaintEvent* /*event*/) {
-  BuildShadedBackground(background_, width(), height());
-  QPainter painter(this);
-  DrawAt(&painter, background_, 0, 0);
+void CLoginDlg::paintEvent(QPaintEvent* event) {
+  background_.Paint(*this, *event);
 }
 
 void CLoginDlg::OnLogin() {

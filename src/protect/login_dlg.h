@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "controls/shade_dib.h"
+#include "controls/shaded_background.h"
 
 class QLabel;
 class QLineEdit;
@@ -54,5 +54,5 @@ class CLoginDlg : public QDialog {
   CxShadeButton* login_ = nullptr;
   CxShadeButton* cancel_ = nullptr;
   QLabel* note_ = nullptr;
-  CShadeDib background_;
+  ShadedBackground background_;
 };

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QShowEvent>
 #include <QStyle>
 #include <QThread>
@@ -309,10 +308,8 @@ void SettingsDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void SettingsDlg::paintEvent(QPaintEvent* /*event*/) {
-  BuildShadedBackground(background_, width(), height());
-  QPainter painter(this);
-  DrawAt(&painter, background_, 0, 0);
+void SettingsDlg::paintEvent(QPaintEvent* event) {
+  background_.Paint(*this, *event);
 }
 
 // Enter in the name or domain-list field adds (or updates) the website typed there; while one of

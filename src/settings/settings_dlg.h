@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "controls/shade_dib.h"
+#include "controls/shaded_background.h"
 #include "settings/settings_data.h"
 
 class QEvent;
@@ -125,5 +125,5 @@ class SettingsDlg : public QDialog, public SettingsData {
   CxShadeButton* close_ = nullptr;
   CStaticHyperLink* examples_ = nullptr;
   QMenu* menu_ = nullptr;
-  CShadeDib background_;
+  ShadedBackground background_;
 };

@@ -1,4 +1,4 @@
-#include "app/shaded_background.h"
+#include "controls/shaded_background.h"
 
 #include <QPaintEvent>
 #include <QPainter>
