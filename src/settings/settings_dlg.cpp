@@ -140,8 +140,8 @@ SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause)
 }
 
 SettingsDlg::SettingsDlg(QWidget* parent) : QDialog(parent) {
-  CreateControls();
-  SetUpControls();
+  setObjectName("settingsDialog");
+  platform::SetUpTemplateWindow(*this, kSettingsCaption, kWidth, kHeight);
 }
 
 SettingsDlg::~SettingsDlg() = default;
@@ -153,11 +153,33 @@ platform::MessageOwner SettingsDlg::MessageBoxOwner() const {
   return static_cast<const QWidget*>(parentWidget());
 }
 
+void SettingsDlg::EnsureControls() {
+  if (list_ == nullptr) {
+    CreateControls();
+    SetUpControls();
+  }
+}
+
+void SettingsDlg::setVisible(bool visible) {
+  if (visible) {
+    EnsureControls();
+  }
+  QDialog::setVisible(visible);
+}
+
+CEnhancedListCtrl& SettingsDlg::WebsiteList() {
+  EnsureControls();
+  return *list_;
+}
+
+QMenu& SettingsDlg::ContextMenu() {
+  EnsureControls();
+  return *menu_;
+}
+
 // The controls of template 196, bound to their members.
 void SettingsDlg::CreateControls() {
-  setObjectName("settingsDialog");
-  const platform::DialogUnits du =
-      platform::SetUpTemplateWindow(*this, kSettingsCaption, kWidth, kHeight);
+  const platform::DialogUnits du(font());
 
   auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
   banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
@@ -338,7 +360,8 @@ bool SettingsDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-std::string SettingsDlg::AddButtonCaption() const {
+std::string SettingsDlg::AddButtonCaption() {
+  EnsureControls();
   return add_->text().toStdString();
 }
 
@@ -350,6 +373,7 @@ void SettingsDlg::OnContextMenu(const QPoint& position) {
 }
 
 void SettingsDlg::OnEditWebsite() {
+  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -364,6 +388,7 @@ void SettingsDlg::OnEditWebsite() {
 }
 
 void SettingsDlg::OnBnClickedAddSource() {
+  EnsureControls();
   std::string name = FieldText(name_, kReadChars);
   std::string list = FieldText(domains_, kReadListChars);
   if (name.empty() || list.empty()) {
@@ -476,6 +501,7 @@ void SettingsDlg::FinishEdit() {
 }
 
 void SettingsDlg::RemoveWebsiteFromList() {
+  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -512,6 +538,7 @@ void SettingsDlg::RemoveWebsiteFromList() {
 }
 
 void SettingsDlg::CopySelected(int column) {
+  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -532,6 +559,7 @@ void SettingsDlg::OnCopyWebsiteList() {
 }
 
 void SettingsDlg::OnBnClickedOk() {
+  EnsureControls();
   const PasswordSaveResult result = SaveLoginPassword(FieldText(password_, kMaxSavedPasswordChars));
   if (result == PasswordSaveResult::kFileUnusable) {
     return;

@@ -6,6 +6,9 @@
 // then to the list on screen) and the login password (stored, sealed, by Save). Close, Escape and
 // the close box end it with QDialog::Rejected, asking first when something typed is not stored;
 // Save ends it with QDialog::Accepted unless settings.db cannot be opened.
+//
+// Its controls are made when it is first shown (or first asked for): the main window holds one
+// from its start, and most runs never open it.
 #pragma once
 
 #include <QDialog>
@@ -86,10 +89,12 @@ class SettingsDlg : public QDialog, public SettingsData {
 
   // ---- For the owner and for checks ----
 
-  CEnhancedListCtrl& WebsiteList() const { return *list_; }
-  QMenu& ContextMenu() const { return *menu_; }
+  CEnhancedListCtrl& WebsiteList();
+  QMenu& ContextMenu();
   // Caption of the Add Website / Update button: the editor's mode.
-  std::string AddButtonCaption() const;
+  std::string AddButtonCaption();
+
+  void setVisible(bool visible) override;
 
   // The pause of the highlight and removal animations (the list is repainted before it). The
   // default blocks the window's thread for the given milliseconds; tests look at the list here.
@@ -105,6 +110,8 @@ class SettingsDlg : public QDialog, public SettingsData {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Makes the controls once; a no-op afterwards.
+  void EnsureControls();
   void CreateControls();
   void SetUpControls();
   void OnInitDialog();

@@ -76,6 +76,14 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
                              std::to_string(size.height()) + ".png";
     EXPECT_TRUE(dlg.grab().save(ShotPath(name.c_str())));
   }
+
+  // The settings window, made at its first showing, as the Settings command shows it.
+  SettingsDlg& settings = dlg.Settings();
+  settings.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+  ExpectTextsFit(settings);
+  EXPECT_TRUE(settings.grab().save(ShotPath("settings-window.png")));
+  settings.hide();
 }
 
 TEST(Screenshots, AboutBoxAndLoginWindow) {

@@ -528,6 +528,7 @@ TEST(SettingsWindowLink, SeeExamplesOpensTheGuideSection) {
   for (const auto& [config, url] : configs) {
     platform::SetProgramConfig(platform::Config::FromText(config));
     SettingsDlg dlg;
+    dlg.show();
     auto* link = dlg.findChild<CStaticHyperLink*>("examplesLink");
     ASSERT_NE(link, nullptr);
     QTest::mouseClick(link, Qt::LeftButton);
