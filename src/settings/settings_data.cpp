@@ -252,9 +252,10 @@ int SettingsData::CreateSettingsFile(const std::string& path) {
   bool ok = false;
   {
     SqliteConnection db;
-    ok = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
+    // One transaction: one commit to wait for instead of four.
+    ok = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && db.Exec("BEGIN;") &&
          db.Exec(kCreateSettingsTable) && db.Exec(defaultRows) && db.Exec(protectionRow) &&
-         db.Exec(kCreateCustomSitesTable);
+         db.Exec(kCreateCustomSitesTable) && db.Exec("COMMIT;");
   }
   if (!ok) {
     ::unlink(path.c_str());  // the file is the one made above: no partial file stays
