@@ -269,6 +269,11 @@ int SettingsData::UpdateAllStatusInFile() {
   if (!OpenExistingFile(db, SettingsFilePath(), nullptr, nullptr, nullptr)) {
     return 0;  // no message: the caller reports
   }
+  // One transaction for every status: one commit to wait for, not one per website. A failure
+  // part way leaves the file as it was (closing the connection rolls the rest back).
+  if (!db.Exec("BEGIN;")) {
+    return 0;
+  }
   for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
     const std::string sql = "Update Settings SET ValueInt=" + std::to_string(builtinSiteStatus[i]) +
                             " WHERE Name LIKE " + QuotedLiteral(builtinSiteNames[i]) + " ";
@@ -283,7 +288,7 @@ int SettingsData::UpdateAllStatusInFile() {
       return 0;
     }
   }
-  return 1;
+  return db.Exec("COMMIT;") ? 1 : 0;
 }
 
 int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
