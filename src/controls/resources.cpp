@@ -15,7 +15,11 @@ const QHash<int, QString>& PictureIndex() {
   static const QHash<int, QString> index = [] {
     QHash<int, QString> map;
     const QDir dir(":/pictures");
-    for (const QString& name : dir.entryList({"*.svg"}, QDir::Files)) {
+    // Filtered by hand: a name filter would compile a pattern for this one listing.
+    for (const QString& name : dir.entryList(QDir::Files)) {
+      if (!name.endsWith(QLatin1String(".svg"))) {
+        continue;
+      }
       bool ok = false;
       const int id = name.section('-', 0, 0).toInt(&ok);
       if (ok) {
