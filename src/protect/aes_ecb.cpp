@@ -1,15 +1,64 @@
 #include "protect/aes_ecb.h"
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <memory>
 
+#include "platform/library.h"
+
 namespace {
 
-struct CipherContextFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+#define HG_STRINGIFY2(x) #x
+#define HG_STRINGIFY(x) HG_STRINGIFY2(x)
+#ifdef _WIN32
+constexpr const char* kCryptoLibrary = "libcrypto-" HG_STRINGIFY(OPENSSL_VERSION_MAJOR) "-x64.dll";
+#else
+constexpr const char* kCryptoLibrary = "libcrypto.so." HG_STRINGIFY(OPENSSL_VERSION_MAJOR);
+#endif
+
+// The few EVP functions the cipher needs. libcrypto is loaded when a password is first sealed or
+// unsealed, not at every start: most starts never need it, and loading it costs more than a
+// megabyte of memory.
+struct Evp {
+  decltype(&EVP_CIPHER_CTX_new) ctxNew = nullptr;
+  decltype(&EVP_CIPHER_CTX_free) ctxFree = nullptr;
+  decltype(&EVP_aes_256_ecb) aes256Ecb = nullptr;
+  decltype(&EVP_CipherInit_ex) init = nullptr;
+  decltype(&EVP_CIPHER_CTX_set_padding) setPadding = nullptr;
+  decltype(&EVP_CipherUpdate) update = nullptr;
+  decltype(&EVP_CipherFinal_ex) final = nullptr;
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+template <typename Function>
+bool Resolve(const platform::SharedLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.Symbol(name));
+  return function != nullptr;
+}
+
+// nullptr when libcrypto or one of its functions cannot be found. Loaded once, thread-safe; the
+// library then stays for the life of the process (its own exit handlers run at exit).
+const Evp* CryptoFunctions() {
+  static const Evp* const evp = []() -> const Evp* {
+    const auto* library = new platform::SharedLibrary(kCryptoLibrary);
+    auto* functions = new Evp;
+    const bool complete = library->Loaded() &&
+                          Resolve(*library, "EVP_CIPHER_CTX_new", functions->ctxNew) &&
+                          Resolve(*library, "EVP_CIPHER_CTX_free", functions->ctxFree) &&
+                          Resolve(*library, "EVP_aes_256_ecb", functions->aes256Ecb) &&
+                          Resolve(*library, "EVP_CipherInit_ex", functions->init) &&
+                          Resolve(*library, "EVP_CIPHER_CTX_set_padding", functions->setPadding) &&
+                          Resolve(*library, "EVP_CipherUpdate", functions->update) &&
+                          Resolve(*library, "EVP_CipherFinal_ex", functions->final);
+    if (!complete) {
+      delete functions;
+      delete library;
+      return nullptr;
+    }
+    return functions;
+  }();
+  return evp;
+}
 
 }  // namespace
 
@@ -19,24 +68,27 @@ bool AesEcb(bool encrypt, std::string_view key, const unsigned char* in, size_t 
   if (key.size() != 32) {
     return false;
   }
-  CipherContext ctx(EVP_CIPHER_CTX_new());
+  const Evp* evp = CryptoFunctions();
+  if (evp == nullptr) {
+    return false;
+  }
+  const auto freeContext = [evp](EVP_CIPHER_CTX* ctx) { evp->ctxFree(ctx); };
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(freeContext)> ctx(evp->ctxNew(), freeContext);
   if (!ctx) {
     return false;
   }
   const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, keyBytes, nullptr,
-                        encrypt ? 1 : 0) != 1) {
+  if (evp->init(ctx.get(), evp->aes256Ecb(), nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1) {
     return false;
   }
-  EVP_CIPHER_CTX_set_padding(ctx.get(), pkcs7Padding ? 1 : 0);
+  evp->setPadding(ctx.get(), pkcs7Padding ? 1 : 0);
   std::vector<unsigned char> buffer(len + 16);
   int written = 0;
   int finalWritten = 0;
-  if (len > 0 &&
-      EVP_CipherUpdate(ctx.get(), buffer.data(), &written, in, static_cast<int>(len)) != 1) {
+  if (len > 0 && evp->update(ctx.get(), buffer.data(), &written, in, static_cast<int>(len)) != 1) {
     return false;
   }
-  if (EVP_CipherFinal_ex(ctx.get(), buffer.data() + written, &finalWritten) != 1) {
+  if (evp->final(ctx.get(), buffer.data() + written, &finalWritten) != 1) {
     return false;
   }
   buffer.resize(static_cast<size_t>(written + finalWritten));
