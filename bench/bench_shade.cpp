@@ -1,5 +1,6 @@
 // The shaded background of a full-HD client area, built and drawn, beside a plain fill of an
-// image of the same size.
+// image of the same size: as a whole picture first built and then drawn, and as the pattern the
+// windows keep, drawn straight from its grain.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -39,6 +40,20 @@ void BM_ShadedBackground(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShadedBackground)->Unit(benchmark::kMillisecond);
+
+void BM_ShadePattern(benchmark::State& state) {
+  platform::SeedRandom(12345);
+  QImage target(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    ShadePattern background;
+    background.Build(kWidth, kHeight);
+    QPainter painter(&target);
+    DrawPattern(&painter, background, target.rect());
+    painter.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+BENCHMARK(BM_ShadePattern)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -83,6 +83,23 @@ int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y) {
   return 1;
 }
 
+void DrawPattern(QPainter* painter, const ShadePattern& pattern, const QRect& area) {
+  const QRect part = area & QRect(0, 0, pattern.Width(), pattern.Height());
+  if (painter == nullptr || part.isEmpty()) {
+    return;
+  }
+  constexpr int kBandRows = 32;
+  QImage band(part.width(), std::min(kBandRows, part.height()), QImage::Format_RGB32);
+  for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
+    const int rows = std::min(kBandRows, part.bottom() + 1 - top);
+    for (int r = 0; r < rows; ++r) {
+      pattern.Pixels(top + r, part.left(), part.width(),
+                     reinterpret_cast<std::uint32_t*>(band.scanLine(r)));
+    }
+    painter->drawImage(QPoint(part.left(), top), band, QRect(0, 0, part.width(), rows));
+  }
+}
+
 void InstallQtShadeColors() {
   SetShadeColorSource([] {
     const QPalette palette = QGuiApplication::palette();

@@ -11,6 +11,7 @@
 #include "controls/shade_dib.h"
 
 class QPainter;
+class QRect;
 
 // The image as a top-down QImage: 8-bit and smaller depths as indexed images with the colour
 // table, 24-bit as BGR. A null image for an empty bitmap.
@@ -24,6 +25,10 @@ int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y);
 // Button, button highlight = Light. The shaded controls install it themselves; a window that
 // paints a shaded background before any shaded control exists may call it once.
 void InstallQtShadeColors();
+
+// Draws the part of the pattern inside area (window coordinates, the pattern's top-left corner at
+// 0, 0), a band of rows at a time through one small buffer.
+void DrawPattern(QPainter* painter, const ShadePattern& pattern, const QRect& area);
 
 QColor ToQColor(ColorRef color);
 ColorRef FromQColor(const QColor& color);

@@ -218,27 +218,68 @@ int ShadeNoise() {
   return platform::Random() / 2047 - 8;
 }
 
+void ShadePattern::Build(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  columnTerm_.assign(static_cast<std::size_t>(width_), 0);
+  if (IsEmpty()) {
+    return;
+  }
+  CShadeDib palette;  // one pixel: its colour table is the pattern's
+  if (palette.Create(1, 1, 8)) {
+    palette.BuildShadePalette();
+    palette.BlendPalette(kTintRed, kTintGreen, kTintBlue, kTintPercent);
+  }
+  for (int i = 0; i < 256; ++i) {
+    colors_[i] = palette.PaletteEntry(i);
+    pixelColors_[i] = 0xFF000000u | (static_cast<std::uint32_t>(RedOf(colors_[i])) << 16) |
+                      (static_cast<std::uint32_t>(GreenOf(colors_[i])) << 8) |
+                      static_cast<std::uint32_t>(BlueOf(colors_[i]));
+  }
+  // The horizontal term depends on the column only: worked out once per column.
+  for (int c = 0; c < width_; ++c) {
+    const int u = static_cast<int>((std::int64_t{width_ - c} * 255) / width_) - 127;
+    columnTerm_[static_cast<std::size_t>(c)] = u * u * u / 16384;
+  }
+  // The grain takes one number per pixel, bottom row first, left to right (as ShadeNoise()).
+  platform::Rand15& generator = platform::ProgramGenerator();
+  grainState_ = generator.State();
+  generator.Skip(static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_));
+}
+
+template <typename Put>
+void ShadePattern::ForEachIndex(int rowFromBottom, int left, int count, Put put) const {
+  const int v = static_cast<int>((std::int64_t{rowFromBottom} * 255) / height_) - 127;
+  const int rowTerm = v * v * v / 16384;
+  platform::Rand15 grain(grainState_);
+  grain.Skip(static_cast<std::uint64_t>(rowFromBottom) * static_cast<std::uint64_t>(width_) +
+             static_cast<std::uint64_t>(left));
+  for (int i = 0; i < count; ++i) {
+    const int term = columnTerm_[static_cast<std::size_t>(left + i)] + rowTerm;
+    const int index = std::clamp((term * 120) / 128 + 128, 8, 247);
+    put(i, static_cast<std::uint8_t>(index + grain.Next() / 2047 - 8));
+  }
+}
+
+void ShadePattern::Indices(int rowFromBottom, int left, int count, std::uint8_t* out) const {
+  ForEachIndex(rowFromBottom, left, count, [out](int i, std::uint8_t index) { out[i] = index; });
+}
+
+void ShadePattern::Pixels(int rowFromTop, int left, int count, std::uint32_t* out) const {
+  ForEachIndex(height_ - 1 - rowFromTop, left, count,
+               [this, out](int i, std::uint8_t index) { out[i] = pixelColors_[index]; });
+}
+
 void BuildShadedBackground(CShadeDib& image, int width, int height) {
   if (!image.Create(width, height, 8)) {
     return;
   }
-  image.BuildShadePalette();
-  image.BlendPalette(kTintRed, kTintGreen, kTintBlue, kTintPercent);
-  // The horizontal term depends on the column only: worked out once per column.
-  std::vector<int> kx(static_cast<std::size_t>(width));
-  for (int c = 0; c < width; ++c) {
-    const int u = static_cast<int>((std::int64_t{width - c} * 255) / width) - 127;
-    kx[static_cast<std::size_t>(c)] = u * u * u / 16384;
+  ShadePattern pattern;
+  pattern.Build(width, height);
+  for (int i = 0; i < image.PaletteSize(); ++i) {
+    image.SetPaletteEntry(i, pattern.Color(i));
   }
-  platform::Rand15& noise = platform::ProgramGenerator();  // the same numbers as ShadeNoise()
   for (int r = 0; r < height; ++r) {
-    const int v = static_cast<int>((std::int64_t{r} * 255) / height) - 127;
-    const int ky = v * v * v / 16384;
-    std::uint8_t* row = image.Row(r);
-    for (int c = 0; c < width; ++c) {
-      const int index =
-          std::clamp(((kx[static_cast<std::size_t>(c)] + ky) * 120) / 128 + 128, 8, 247);
-      row[c] = static_cast<std::uint8_t>(index + noise.Next() / 2047 - 8);
-    }
+    pattern.Indices(r, 0, width, image.Row(r));
   }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/colorref.h"
 
@@ -107,6 +108,37 @@ inline constexpr int kTintPercent = 5;
 // divided by 2047, minus 8: a value from -8 to +8.
 int ShadeNoise();
 
-// Fills image with the dialog background picture for a client area of width x height: light
-// toward the top-left corner, dark toward the bottom-right, with a new grain at every call.
+// The dialog background picture for a client area of width x height: light toward the top-left
+// corner, dark toward the bottom-right, with grain from the program's generator. It is kept as
+// a pattern, not as pixels: its colours and the generator state its grain starts from, so that
+// any part of it can be drawn again, the same to the pixel, without a window-sized picture.
+class ShadePattern {
+ public:
+  // A new pattern (a new grain) for width x height. Moves the program's generator past every
+  // number the picture's grain takes, as if the whole picture had been drawn now.
+  void Build(int width, int height);
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The colour-table index of columns [left, left + count) of a row counted from the bottom, as
+  // the bottom-up picture stores it. The range must lie inside the picture.
+  void Indices(int rowFromBottom, int left, int count, std::uint8_t* out) const;
+  // The pixels of columns [left, left + count) of a row counted from the top, as 0xFFRRGGBB.
+  void Pixels(int rowFromTop, int left, int count, std::uint32_t* out) const;
+  ColorRef Color(int index) const { return colors_[index & 0xFF]; }
+
+ private:
+  template <typename Put>
+  void ForEachIndex(int rowFromBottom, int left, int count, Put put) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::uint32_t grainState_ = 0;  // the generator's state before the first pixel's number
+  std::vector<int> columnTerm_;   // the horizontal part of the shade, per column
+  ColorRef colors_[256] = {};
+  std::uint32_t pixelColors_[256] = {};
+};
+
+// Fills image with a new dialog background picture (see ShadePattern) for a client area of
+// width x height, with a new grain at every call.
 void BuildShadedBackground(CShadeDib& image, int width, int height);

@@ -9,10 +9,10 @@
 void ShadedBackground::Paint(QWidget& window, const QPaintEvent& event) {
   const int w = window.width();
   const int h = window.height();
-  if (stale_ || image_.Width() != w || image_.Height() != h || event.rect() == window.rect()) {
-    BuildShadedBackground(image_, w, h);
+  if (stale_ || pattern_.Width() != w || pattern_.Height() != h || event.rect() == window.rect()) {
+    pattern_.Build(w, h);
     stale_ = false;
   }
   QPainter painter(&window);
-  DrawAt(&painter, image_, 0, 0);
+  DrawPattern(&painter, pattern_, event.rect());
 }

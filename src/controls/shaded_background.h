@@ -1,6 +1,8 @@
 // The shaded picture behind every dialog of the program, painted over the whole client area.
 // A full repaint of the window builds it anew (with new grain); a partial repaint, such as a
-// control redrawing itself, reuses the last picture so that no seam shows around the control.
+// control redrawing itself, draws the same picture again so that no seam shows around the
+// control. Only the pattern is kept, never a window-sized picture, and only the repainted part
+// is drawn.
 #pragma once
 
 #include "controls/shade_dib.h"
@@ -10,12 +12,12 @@ class QWidget;
 
 class ShadedBackground {
  public:
-  // Draws the background of window for a paint event, in one transfer.
+  // Draws the background of window inside the rectangle of a paint event.
   void Paint(QWidget& window, const QPaintEvent& event);
   // The next paint builds the picture anew.
   void Invalidate() { stale_ = true; }
 
  private:
-  CShadeDib image_;
+  ShadePattern pattern_;
   bool stale_ = true;
 };

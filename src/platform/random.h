@@ -12,10 +12,13 @@ class Rand15 {
 
   explicit Rand15(std::uint32_t seed = 1) : state_(seed) {}
   void Seed(std::uint32_t seed) { state_ = seed; }
+  std::uint32_t State() const { return state_; }
   int Next() {
     state_ = state_ * 214013u + 2531011u;
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
+  // Moves on by count numbers at once (in a few dozen steps), as count calls of Next() would.
+  void Skip(std::uint64_t count);
 
  private:
   std::uint32_t state_;

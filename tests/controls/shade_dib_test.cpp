@@ -200,6 +200,38 @@ TEST_F(ShadeColorsFixed, BackgroundStaysInRangeAndGetsANewGrainEachTime) {
   EXPECT_NE(std::memcmp(first.Row(0), second.Row(0), 64 * 48), 0);
 }
 
+TEST_F(ShadeColorsFixed, AnyPartOfThePatternIsThePictureAgain) {
+  const int w = 37;
+  const int h = 23;
+  platform::SeedRandom(991);
+  CShadeDib picture;
+  BuildShadedBackground(picture, w, h);
+  const std::uint32_t after = platform::ProgramGenerator().State();
+
+  platform::SeedRandom(991);
+  ShadePattern pattern;
+  pattern.Build(w, h);
+  // The generator has moved on as far as drawing the whole picture moves it.
+  EXPECT_EQ(platform::ProgramGenerator().State(), after);
+  // Parts inside the picture, from the top: the first row, a middle part, the last column.
+  struct Part {
+    int left, top, width, height;
+  };
+  for (const Part& part : {Part{0, 0, w, 1}, Part{5, 9, 13, 7}, Part{w - 1, 0, 1, h}}) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width));
+    for (int y = part.top; y < part.top + part.height; ++y) {
+      pattern.Pixels(y, part.left, part.width, pixels.data());
+      for (int i = 0; i < part.width; ++i) {
+        const int x = part.left + i;
+        const ColorRef c = picture.PaletteEntry(picture.Row(h - 1 - y)[x]);
+        const std::uint32_t expected =
+            0xFF000000u | (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
+        ASSERT_EQ(pixels[static_cast<std::size_t>(i)], expected) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(ShadeColorsFixed, EmptyAreasGiveNoPixels) {
   CShadeDib image;
   BuildShadedBackground(image, 0, 10);

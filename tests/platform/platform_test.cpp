@@ -25,6 +25,20 @@ TEST(Rand15, MatchesTheFifteenBitGenerator) {
   EXPECT_EQ(highest, platform::Rand15::kMax);
 }
 
+TEST(Rand15, SkipLandsWhereTheSameNumberOfDrawsLands) {
+  for (const std::uint64_t count : {0ull, 1ull, 2ull, 3ull, 1000ull, 123457ull, 1ull << 20}) {
+    SCOPED_TRACE(count);
+    platform::Rand15 stepped(0xC0FFEEu);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      stepped.Next();
+    }
+    platform::Rand15 skipped(0xC0FFEEu);
+    skipped.Skip(count);
+    EXPECT_EQ(skipped.State(), stepped.State());
+    EXPECT_EQ(skipped.Next(), stepped.Next());
+  }
+}
+
 TEST(Config, ParsesKeysCommentsSectionsAndQuotes) {
   auto config = platform::Config::FromText(
       "# comment\n; another\n[General]\nsealPassphrase = abc  \r\nquoted = \" two blanks \"\n"
