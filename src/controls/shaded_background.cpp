@@ -1,10 +1,29 @@
 #include "controls/shaded_background.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "controls/qt_shade.h"
+#include "platform/memory.h"
+
+namespace {
+
+// A full repaint writes every pixel of the window's backing store, which is new after every
+// resize: it is backed at once rather than page by page under the painter.
+void PrefaultBackingStore(const QWidget& window) {
+  QBackingStore* store = window.backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  if (device != nullptr && device->devType() == QInternal::Image) {
+    const auto* image = static_cast<const QImage*>(device);
+    platform::PrefaultForWriting(image->constBits(),
+                                 static_cast<std::size_t>(image->sizeInBytes()));
+  }
+}
+
+}  // namespace
 
 void ShadedBackground::Paint(QWidget& window, const QPaintEvent& event) {
   const int w = window.width();
@@ -12,6 +31,7 @@ void ShadedBackground::Paint(QWidget& window, const QPaintEvent& event) {
   if (stale_ || pattern_.Width() != w || pattern_.Height() != h || event.rect() == window.rect()) {
     pattern_.Build(w, h);
     stale_ = false;
+    PrefaultBackingStore(window);
   }
   QPainter painter(&window);
   DrawPattern(&painter, pattern_, event.rect());
