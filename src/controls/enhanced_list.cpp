@@ -37,6 +37,11 @@ class RowColorDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
+    // The view hands over every column up to its right edge, the shut ones (no width) too: they
+    // show nothing, so they are not laid out at all.
+    if (option.rect.isEmpty()) {
+      return;
+    }
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const QVariant alignment = list_->headerItem()->data(index.column(), Qt::TextAlignmentRole);
