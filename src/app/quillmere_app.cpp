@@ -17,7 +17,11 @@ bool CQuillmereApp::InitInstance() {
   ShowMessagesOnWindowThread();
   CStaticHyperLink::SetLauncher([](const std::string& url) { LaunchInternetExplorer(url); });
 
+  // settings.db is read on its own thread while the window is made; the window takes the result
+  // at the point of its start where it reads the settings.
+  std::future<LoadedSettings> settings = ReadSettingsInBackground();
   auto window = std::make_unique<CQuillmereDlg>();
+  window->TakeSettingsBeingRead(std::move(settings));
   if (shownHook_) {
     window->SetShownCallback([this, dlg = window.get()] { shownHook_(*dlg); });
   }

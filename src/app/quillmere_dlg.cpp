@@ -295,8 +295,14 @@ bool CQuillmereDlg::OnInitDialog() {
   platform::SeedRandom(platform::TickCount());
 
   // Whatever these report, the start goes on; an unreadable file leaves the defaults.
-  settings_.InitBuiltinSiteNames();
-  settings_.ReadSettingsFromFile();
+  if (settingsBeingRead_.valid()) {
+    LoadedSettings loaded = settingsBeingRead_.get();
+    static_cast<SettingsData&>(settings_) = loaded.data;
+    settings_.ReportSettingsLoad(loaded.result);
+  } else {
+    settings_.InitBuiltinSiteNames();
+    settings_.ReadSettingsFromFile();
+  }
 
   if (!settings_.loginPassword.empty()) {
     CLoginDlg login(this, settings_.loginPassword);

@@ -13,14 +13,15 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_layout.h"
-#include "controls/shaded_background.h"
 #include "catalogue/website_table.h"
+#include "controls/shaded_background.h"
 #include "hosts/blocking_engine.h"
 #include "hosts/rewrite.h"
 #include "report/export_command.h"
@@ -58,6 +59,11 @@ class CQuillmereDlg : public QDialog {
 
   // OnInitDialog, then the modal run until an accepted close request. Returns the dialog result.
   int DoModal();
+  // Hands over settings.db being read on another thread while the window was made: OnInitDialog
+  // then takes that result (and shows its message) instead of reading the file itself.
+  void TakeSettingsBeingRead(std::future<LoadedSettings> pending) {
+    settingsBeingRead_ = std::move(pending);
+  }
   // Icons, the generator's seed, the settings, the login, InitMainWindowControls, then shows the
   // window maximised. Always true. Ends the process with exit code 0 when a login password is set
   // and the login window ends any other way than with a correct password.
@@ -179,7 +185,8 @@ class CQuillmereDlg : public QDialog {
 
   void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
 
-  SettingsDlg settings_;     // the in-memory settings and the settings window
+  SettingsDlg settings_;  // the in-memory settings and the settings window
+  std::future<LoadedSettings> settingsBeingRead_;
   CEnhancedListCtrl* list_;  // owned by the window
   WebsiteTable table_;
   BlockingEngine engine_;

@@ -188,21 +188,33 @@ void SettingsData::InitBuiltinSiteNames() {
 }
 
 void SettingsData::ReadSettingsFromFile() {
+  ReportSettingsLoad(LoadSettingsFile());
+}
+
+void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
+  if (result == SettingsLoadResult::kOpenFailed) {
+    Warn(MessageBoxOwner(), kLoadOpenFailedText);
+  } else if (result == SettingsLoadResult::kCreateFailed) {
+    Warn(MessageBoxOwner(), kCreateFailedText);
+  }
+}
+
+SettingsLoadResult SettingsData::LoadSettingsFile() {
   const std::string path = SettingsFilePath();
   SqliteConnection db;
   if (!db.Open(path, SQLITE_OPEN_READWRITE)) {
     if (platform::PathExists(path)) {
-      Warn(MessageBoxOwner(), kLoadOpenFailedText);
-    } else if (CreateSettingsFile(path) == 0) {
-      Warn(MessageBoxOwner(), kCreateFailedText);
+      return SettingsLoadResult::kOpenFailed;
     }
-    return;  // a new file holds the defaults that memory already has
+    // A new file holds the defaults that memory already has.
+    return CreateSettingsFile(path) == 0 ? SettingsLoadResult::kCreateFailed
+                                         : SettingsLoadResult::kCreated;
   }
 
   {
     SqliteStatement rows(db, kSelectSettings);
     if (!rows.Prepared()) {
-      return;
+      return SettingsLoadResult::kLoaded;
     }
     while (rows.Step() == SQLITE_ROW) {
       const std::string name = rows.ColumnText(0, kMaxStoredNameChars);
@@ -225,7 +237,7 @@ void SettingsData::ReadSettingsFromFile() {
 
   SqliteStatement rows(db, kSelectCustomSites);
   if (!rows.Prepared()) {
-    return;
+    return SettingsLoadResult::kLoaded;
   }
   while (rows.Step() == SQLITE_ROW) {
     const std::string list = rows.ColumnText(2, kMaxStoredNameChars);
@@ -233,6 +245,17 @@ void SettingsData::ReadSettingsFromFile() {
       AddCustomWebsiteList(rows.ColumnText(0, kMaxStoredNameChars), list, rows.ColumnInt(1));
     }
   }
+  return SettingsLoadResult::kLoaded;
+}
+
+std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path) {
+  return std::async(std::launch::async, [path] {
+    LoadedSettings loaded;
+    loaded.data.SetSettingsFilePath(path);
+    loaded.data.InitBuiltinSiteNames();
+    loaded.result = loaded.data.LoadSettingsFile();
+    return loaded;
+  });
 }
 
 int SettingsData::CreateSettingsFile(const std::string& path) {

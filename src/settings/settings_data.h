@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/message.h"
@@ -20,6 +21,14 @@ inline constexpr size_t kMaxSiteNameChars = 99;        // a website name
 inline constexpr size_t kMaxSiteListChars = 999;       // a custom website's domain list
 inline constexpr size_t kMaxLoginPasswordChars = 999;  // the login password in memory
 inline constexpr size_t kMaxSavedPasswordChars = 499;  // a typed password that is stored
+
+// How loading settings.db ended (see LoadSettingsFile).
+enum class SettingsLoadResult {
+  kLoaded,        // read, as far as its statements went
+  kCreated,       // it was missing and has been created with the defaults
+  kOpenFailed,    // it is there but cannot be opened: the defaults stay
+  kCreateFailed,  // it was missing and cannot be created: the defaults stay
+};
 
 // One custom website: the entries at one index of the three parallel arrays.
 struct CustomSite {
@@ -55,6 +64,11 @@ class SettingsData {
   // Shows a message when the file cannot be opened or created; statement failures end the loading
   // silently, keeping what was loaded.
   void ReadSettingsFromFile();
+  // ReadSettingsFromFile in two steps: the loading, which shows no message and so may run on any
+  // thread (for an object no other thread uses), and then on the window's thread the message
+  // that its result needs, if any.
+  SettingsLoadResult LoadSettingsFile();
+  void ReportSettingsLoad(SettingsLoadResult result) const;
 
   // Creates a new settings file at path with the default content, readable and writable by its
   // owner only. Never touches an existing file. On a failed statement the new file is removed.
@@ -128,3 +142,14 @@ class SettingsData {
  private:
   std::string filePath_;
 };
+
+// settings.db read on a thread of its own, so that the window can be made meanwhile.
+struct LoadedSettings {
+  SettingsData data;
+  SettingsLoadResult result = SettingsLoadResult::kLoaded;
+};
+
+// Starts InitBuiltinSiteNames and LoadSettingsFile on a new SettingsData on their own thread, for
+// the file at path (empty: settings.db beside the executable). The messages are left to the
+// caller (ReportSettingsLoad).
+std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path = std::string());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,45 @@ TEST(SettingsFile, EveryOperationReportsAnUnusableFileAndKeepsMemory) {
         break;
     }
     EXPECT_EQ(outcome, Expected(c));
+  }
+}
+
+TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessageToTheCaller) {
+  struct Case {
+    Condition condition;
+    SettingsLoadResult result;
+    const char* message;  // shown by ReportSettingsLoad, or nullptr
+  };
+  const Case cases[] = {
+      {Condition::kMissing, SettingsLoadResult::kCreated, nullptr},
+      {Condition::kLocked, SettingsLoadResult::kLoaded, nullptr},  // a good file, not locked
+      {Condition::kDirectory, SettingsLoadResult::kOpenFailed, kLoadOpenFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.condition));
+    ScratchDir dir;
+    const std::string path = dir.File("settings.db");
+    if (c.condition == Condition::kDirectory) {
+      ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    } else if (c.condition == Condition::kLocked) {
+      MakeSettingsFile(path);
+    }
+    MessageRecorder recorder;
+    std::future<LoadedSettings> pending = ReadSettingsInBackground(path);
+    LoadedSettings loaded = pending.get();
+    EXPECT_TRUE(recorder.Texts().empty());
+    EXPECT_EQ(loaded.result, c.result);
+
+    // The same memory as a plain read on the window's thread.
+    SettingsData direct;
+    direct.SetSettingsFilePath(path);
+    direct.ReadSettingsFromFile();
+    EXPECT_EQ(Describe(loaded.data), Describe(direct));
+    recorder.Clear();
+
+    loaded.data.ReportSettingsLoad(loaded.result);
+    EXPECT_EQ(recorder.Texts(),
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
   }
 }
 
