@@ -33,6 +33,10 @@ void ShadedBackground::Paint(QWidget& window, const QPaintEvent& event) {
     stale_ = false;
     PrefaultBackingStore(window);
   }
+  // Only the parts that are repainted: the areas under opaque controls (the list's rows) are not
+  // part of the region and would be painted over anyway.
   QPainter painter(&window);
-  DrawPattern(&painter, pattern_, event.rect());
+  for (const QRect& part : event.region()) {
+    DrawPattern(&painter, pattern_, part);
+  }
 }

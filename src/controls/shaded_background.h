@@ -12,7 +12,7 @@ class QWidget;
 
 class ShadedBackground {
  public:
-  // Draws the background of window inside the rectangle of a paint event.
+  // Draws the background of window inside the region of a paint event.
   void Paint(QWidget& window, const QPaintEvent& event);
   // The next paint builds the picture anew.
   void Invalidate() { stale_ = true; }
