@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 #include "controls/resources.h"
 
@@ -50,8 +52,16 @@ BannerPicture::BannerPicture(int resourceId, QWidget* parent)
     widest = std::max(widest, screen->geometry().width());
     ratio = std::max(ratio, screen->devicePixelRatio());
   }
-  const int renderWidth = RoundedWidth(std::max(widest, 1), width());
-  pending_ = std::async(std::launch::async, RenderLeftPart, path_, renderWidth, height(), ratio);
+  // No window is wider than its screen.
+  const int renderWidth = std::min(std::max(widest, 1), width());
+  // Rendered on a thread of Qt's global pool: the raster engine hands large fills from any other
+  // thread to that pool in small pieces, and does them in place on a thread of its own.
+  auto promise = std::make_shared<std::promise<QImage>>();
+  pending_ = promise->get_future();
+  QThreadPool::globalInstance()->start(
+      [promise, path = path_, renderWidth, renderHeight = height(), ratio] {
+        promise->set_value(RenderLeftPart(path, renderWidth, renderHeight, ratio));
+      });
 }
 
 BannerPicture::~BannerPicture() {
