@@ -1,11 +1,13 @@
 #include "controls/resources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <utility>
 
 namespace {
@@ -106,6 +108,22 @@ QSize ResourceSize(int id) {
   if (path.isEmpty()) {
     return {};
   }
+  // The size stands in the root element: read from there, not from a whole parsed picture.
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    QXmlStreamReader xml(&file);
+    if (xml.readNextStartElement() && xml.name() == QLatin1String("svg")) {
+      const QXmlStreamAttributes attributes = xml.attributes();
+      bool wide = false;
+      bool high = false;
+      const int width = attributes.value(QLatin1String("width")).toInt(&wide);
+      const int height = attributes.value(QLatin1String("height")).toInt(&high);
+      if (wide && high && width > 0 && height > 0) {
+        return QSize(width, height);
+      }
+    }
+  }
+  // Other ways of giving the size (units, a view box only) are left to the renderer.
   return QSvgRenderer(path).defaultSize();
 }
 

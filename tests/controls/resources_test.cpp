@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "controls/qt_shade.h"
 
@@ -16,6 +17,7 @@ TEST(Resources, EveryPictureTheProgramAsksFor) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(ResourcePath(id).isEmpty());
     EXPECT_TRUE(ResourceSize(id).isValid());
+    EXPECT_EQ(ResourceSize(id), QSvgRenderer(ResourcePath(id)).defaultSize());
     const QImage image = ResourcePixmap(id).toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0);
