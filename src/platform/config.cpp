@@ -1,10 +1,10 @@
 #include "platform/config.h"
 
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -34,10 +34,14 @@ std::unique_ptr<Config>& Current() {
 
 Config Config::FromText(const std::string& text) {
   Config config;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string t = Trim(line);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    const std::string t = Trim(text.substr(start, end - start));
+    start = end + 1;
     if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') {
       continue;
     }
@@ -58,13 +62,18 @@ Config Config::FromText(const std::string& text) {
 }
 
 Config Config::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Plain C reads: the start of the program needs no stream machinery for one small file.
+  UniqueFile in = OpenFile(path, "rb");
   if (!in) {
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromText(text.str());
+  std::string text;
+  char chunk[4096];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
+    text.append(chunk, n);
+  }
+  return FromText(text);
 }
 
 std::string Config::Get(const std::string& key, const std::string& fallback) const {
