@@ -4,8 +4,5 @@
 #include "app/quillmere_dlg.h"
 
 int main(int argc, char* argv[]) {
-  CQuillmereApp app(argc, argv);
-  app.SetShownHook([](CQuillmereDlg& window) { window.reject(); });
-  app.InitInstance();
-  return 0;
+  return CQuillmereApp::Run(argc, argv, [](CQuillmereDlg& window) { window.reject(); });
 }

@@ -5,11 +5,22 @@
 #include "app/quillmere_dlg.h"
 #include "app/window_thread_message.h"
 #include "controls/hyperlink.h"
+#include "platform/font_configuration.h"
 #include "platform/qt_message.h"
 #include "shell/shell.h"
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kMainWindowCaption);
+}
+
+int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&)> shownHook) {
+  // Read beside the application object's own start, so that the window's first text does not
+  // wait for it.
+  const platform::FontConfigurationLoad fonts;
+  CQuillmereApp app(argc, argv);
+  app.SetShownHook(std::move(shownHook));
+  app.InitInstance();
+  return 0;
 }
 
 bool CQuillmereApp::InitInstance() {

@@ -1,0 +1,23 @@
+// The desktop's font configuration, read ahead of its first use.
+#pragma once
+
+#include <thread>
+
+namespace platform {
+
+// Reads the desktop's font configuration on a thread of its own, from the moment the object is
+// made. The configuration is read once per process by whoever asks first, and reading it is the
+// largest part of measuring the first text; started before the application object, it is ready
+// when the first window measures its text. The object waits for the thread when it goes.
+class FontConfigurationLoad {
+ public:
+  FontConfigurationLoad();
+  ~FontConfigurationLoad();
+  FontConfigurationLoad(const FontConfigurationLoad&) = delete;
+  FontConfigurationLoad& operator=(const FontConfigurationLoad&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+}  // namespace platform
