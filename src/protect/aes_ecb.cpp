@@ -36,28 +36,30 @@ bool Resolve(const platform::SharedLibrary& library, const char* name, Function&
   return function != nullptr;
 }
 
+// libcrypto and its functions; complete when all were found.
+struct Crypto {
+  platform::SharedLibrary library{kCryptoLibrary};
+  Evp evp;
+  bool complete = false;
+};
+
 // nullptr when libcrypto or one of its functions cannot be found. Loaded once, thread-safe; the
 // library then stays for the life of the process (its own exit handlers run at exit).
 const Evp* CryptoFunctions() {
-  static const Evp* const evp = []() -> const Evp* {
-    const auto* library = new platform::SharedLibrary(kCryptoLibrary);
-    auto* functions = new Evp;
-    const bool complete = library->Loaded() &&
-                          Resolve(*library, "EVP_CIPHER_CTX_new", functions->ctxNew) &&
-                          Resolve(*library, "EVP_CIPHER_CTX_free", functions->ctxFree) &&
-                          Resolve(*library, "EVP_aes_256_ecb", functions->aes256Ecb) &&
-                          Resolve(*library, "EVP_CipherInit_ex", functions->init) &&
-                          Resolve(*library, "EVP_CIPHER_CTX_set_padding", functions->setPadding) &&
-                          Resolve(*library, "EVP_CipherUpdate", functions->update) &&
-                          Resolve(*library, "EVP_CipherFinal_ex", functions->final);
-    if (!complete) {
-      delete functions;
-      delete library;
-      return nullptr;
-    }
-    return functions;
+  static const Crypto* const crypto = [] {
+    auto* loaded = new Crypto;
+    const platform::SharedLibrary& library = loaded->library;
+    Evp& evp = loaded->evp;
+    loaded->complete = library.Loaded() && Resolve(library, "EVP_CIPHER_CTX_new", evp.ctxNew) &&
+                       Resolve(library, "EVP_CIPHER_CTX_free", evp.ctxFree) &&
+                       Resolve(library, "EVP_aes_256_ecb", evp.aes256Ecb) &&
+                       Resolve(library, "EVP_CipherInit_ex", evp.init) &&
+                       Resolve(library, "EVP_CIPHER_CTX_set_padding", evp.setPadding) &&
+                       Resolve(library, "EVP_CipherUpdate", evp.update) &&
+                       Resolve(library, "EVP_CipherFinal_ex", evp.final);
+    return loaded;
   }();
-  return evp;
+  return crypto->complete ? &crypto->evp : nullptr;
 }
 
 }  // namespace
