@@ -231,10 +231,10 @@ void ShadePattern::Build(int width, int height) {
     palette.BlendPalette(kTintRed, kTintGreen, kTintBlue, kTintPercent);
   }
   for (int i = 0; i < 256; ++i) {
-    colors_[i] = palette.PaletteEntry(i);
-    pixelColors_[i] = 0xFF000000u | (static_cast<std::uint32_t>(RedOf(colors_[i])) << 16) |
-                      (static_cast<std::uint32_t>(GreenOf(colors_[i])) << 8) |
-                      static_cast<std::uint32_t>(BlueOf(colors_[i]));
+    const ColorRef c = palette.PaletteEntry(i);
+    pixelColors_[i] = 0xFF000000u | (static_cast<std::uint32_t>(RedOf(c)) << 16) |
+                      (static_cast<std::uint32_t>(GreenOf(c)) << 8) |
+                      static_cast<std::uint32_t>(BlueOf(c));
   }
   // The horizontal term depends on the column only: worked out once per column.
   for (int c = 0; c < width_; ++c) {

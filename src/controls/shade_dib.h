@@ -125,7 +125,12 @@ class ShadePattern {
   void Indices(int rowFromBottom, int left, int count, std::uint8_t* out) const;
   // The pixels of columns [left, left + count) of a row counted from the top, as 0xFFRRGGBB.
   void Pixels(int rowFromTop, int left, int count, std::uint32_t* out) const;
-  ColorRef Color(int index) const { return colors_[index & 0xFF]; }
+  // Entry index of the pattern's colour table.
+  ColorRef Color(int index) const {
+    const std::uint32_t pixel = pixelColors_[index & 0xFF];
+    return Rgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+               static_cast<int>(pixel & 0xFF));
+  }
 
  private:
   template <typename Put>
@@ -133,10 +138,9 @@ class ShadePattern {
 
   int width_ = 0;
   int height_ = 0;
-  std::uint32_t grainState_ = 0;  // the generator's state before the first pixel's number
-  std::vector<int> columnTerm_;   // the horizontal part of the shade, per column
-  ColorRef colors_[256] = {};
-  std::uint32_t pixelColors_[256] = {};
+  std::uint32_t grainState_ = 0;         // the generator's state before the first pixel's number
+  std::vector<int> columnTerm_;          // the horizontal part of the shade, per column
+  std::uint32_t pixelColors_[256] = {};  // the colour table as 0xFFRRGGBB
 };
 
 // Fills image with a new dialog background picture (see ShadePattern) for a client area of
