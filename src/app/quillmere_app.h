@@ -6,6 +6,10 @@
 
 class CQuillmereDlg;
 
+namespace platform {
+class FontConfigurationLoad;
+}
+
 class CQuillmereApp : public QApplication {
   Q_OBJECT
 
@@ -26,4 +30,5 @@ class CQuillmereApp : public QApplication {
 
  private:
   std::function<void(CQuillmereDlg&)> shownHook_;
+  platform::FontConfigurationLoad* fonts_ = nullptr;  // being read ahead (Run)
 };

@@ -15,6 +15,10 @@ FontConfigurationLoad::FontConfigurationLoad() {
 }
 
 FontConfigurationLoad::~FontConfigurationLoad() {
+  Wait();
+}
+
+void FontConfigurationLoad::Wait() {
   if (thread_.joinable()) {
     thread_.join();
   }
