@@ -41,6 +41,12 @@ void SetUpWebsiteList(CEnhancedListCtrl& list) {
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
   list.header()->setSectionsMovable(true);
+  // The header's own font before its captions: the header measures them as they come.
+  QFont headerFont("MS Shell Dlg");
+  headerFont.setPixelSize(12);
+  headerFont.setWeight(QFont::DemiBold);
+  headerFont.setStyleStrategy(QFont::PreferAntialias);
+  list.GetHeaderCtrl()->setFont(headerFont);
 
   for (int c = 0; c < 5; ++c) {
     list.InsertColumn(c, kColumns[c].caption, kColumns[c].width, Qt::AlignLeft);
@@ -60,12 +66,6 @@ void SetUpWebsiteList(CEnhancedListCtrl& list) {
   list.hide();
   list.SetHeaderHeight(kWebsiteHeaderHeight);
   list.show();
-
-  QFont headerFont("MS Shell Dlg");
-  headerFont.setPixelSize(12);
-  headerFont.setWeight(QFont::DemiBold);
-  headerFont.setStyleStrategy(QFont::PreferAntialias);
-  list.GetHeaderCtrl()->setFont(headerFont);
 
   list.SetImageList({RowIcon()}, kRowIconSize);
   list.SetToolTipText(kWebsiteListToolTip);
