@@ -127,7 +127,9 @@ void CHeaderCtrlEx::SetHeight(int height) {
 }
 
 QSize CHeaderCtrlEx::sizeHint() const {
-  return QSize(QHeaderView::sizeHint().width(), height_);
+  // Both sides are known without measuring a caption: the fixed height, and the sections' own
+  // widths end to end.
+  return QSize(length(), height_);
 }
 
 void CHeaderCtrlEx::SetSortMark(int section, SortMark mark) {
