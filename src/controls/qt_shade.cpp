@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <algorithm>
 #include <cstring>
 
@@ -117,6 +118,49 @@ ColorRef FromQColor(const QColor& color) {
   return Rgb(color.red(), color.green(), color.blue());
 }
 
+namespace {
+
+// The cell height of a font's face at another pixel size: the rounded ascent plus the rounded
+// descent, as QFontMetrics gives them. The face is sized again in place; only a font's own size
+// makes a full font of the desktop's configuration.
+int CellHeightAt(QRawFont& face, int pixels) {
+  face.setPixelSize(pixels);
+  return qRound(face.ascent()) + qRound(face.descent());
+}
+
+}  // namespace
+
+int LargestSizeForCell(const QFont& font, int height) {
+  if (height <= 1) {
+    return 1;
+  }
+  // The search starts where the cell of a common sans face (about seven sixths of the character
+  // size) would fit, so that the start is usually the answer.
+  const int start = std::clamp(height * 6 / 7, 1, height);
+  QFont probe(font);
+  probe.setPixelSize(start);
+  QRawFont face = QRawFont::fromFont(probe);
+  if (!face.isValid()) {
+    int pixels = height;
+    probe.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(probe).height() > height) {
+      probe.setPixelSize(--pixels);
+    }
+    return pixels;
+  }
+  int pixels = start;
+  if (CellHeightAt(face, pixels) <= height) {
+    while (pixels < height && CellHeightAt(face, pixels + 1) <= height) {
+      ++pixels;
+    }
+  } else {
+    while (pixels > 1 && CellHeightAt(face, pixels) > height) {
+      --pixels;
+    }
+  }
+  return pixels;
+}
+
 QFont MakeLogFont(const std::string& face, int height, int weight, bool italic, bool underline) {
   QFont font(QString::fromStdString(face));
   font.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::min(weight, 1000)));
@@ -125,12 +169,7 @@ QFont MakeLogFont(const std::string& face, int height, int weight, bool italic, 
   if (height < 0) {
     font.setPixelSize(-height);
   } else if (height > 0) {
-    // The largest character size whose cell (ascent plus descent) fits the height.
-    int pixels = height;
-    font.setPixelSize(pixels);
-    while (pixels > 1 && QFontMetrics(font).height() > height) {
-      font.setPixelSize(--pixels);
-    }
+    font.setPixelSize(LargestSizeForCell(font, height));
   }
   return font;
 }

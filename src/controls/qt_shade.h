@@ -33,6 +33,10 @@ void DrawPattern(QPainter* painter, const ShadePattern& pattern, const QRect& ar
 QColor ToQColor(ColorRef color);
 ColorRef FromQColor(const QColor& color);
 
+// The largest pixel size, at most height, at which the font's cell (ascent plus descent) fits
+// height pixels; 1 when none does.
+int LargestSizeForCell(const QFont& font, int height);
+
 // A font as the program describes it: a face, a height in pixels (positive: the cell height,
 // ascent plus descent; negative: the character height; 0: the default size), a weight from 1
 // to 1000 (0: normal), italic and underline.

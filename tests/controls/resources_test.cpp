@@ -124,4 +124,27 @@ TEST(MakeLogFont, CellHeightWeightAndStyle) {
   EXPECT_EQ(MakeLogFont("Tahoma", 12, 0).weight(), QFont::Normal);
 }
 
+TEST(MakeLogFont, SizeIsTheLargestWhoseFullFontCellFits) {
+  // The answer of the face sized again in place, against full fonts of the desktop's
+  // configuration measured size by size from the height down.
+  for (const char* face : {"MS Shell Dlg", "Tahoma", "DejaVu Serif"}) {
+    for (const int weight : {400, 600, 700}) {
+      for (const bool italic : {false, true}) {
+        for (int height = 1; height <= 40; ++height) {
+          QFont font(face);
+          font.setWeight(static_cast<QFont::Weight>(weight));
+          font.setItalic(italic);
+          int expected = height;
+          font.setPixelSize(expected);
+          while (expected > 1 && QFontMetrics(font).height() > height) {
+            font.setPixelSize(--expected);
+          }
+          EXPECT_EQ(LargestSizeForCell(font, height), expected)
+              << face << " weight " << weight << (italic ? " italic" : "") << " height " << height;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
