@@ -7,6 +7,9 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 QImage ShadeDibToImage(const CShadeDib& dib) {
   if (dib.IsEmpty() || dib.Width() <= 0 || dib.Height() <= 0) {
@@ -128,12 +131,7 @@ int CellHeightAt(QRawFont& face, int pixels) {
   return qRound(face.ascent()) + qRound(face.descent());
 }
 
-}  // namespace
-
-int LargestSizeForCell(const QFont& font, int height) {
-  if (height <= 1) {
-    return 1;
-  }
+int SearchSizeForCell(const QFont& font, int height) {
   // The search starts where the cell of a common sans face (about seven sixths of the character
   // size) would fit, so that the start is usually the answer.
   const int start = std::clamp(height * 6 / 7, 1, height);
@@ -158,6 +156,29 @@ int LargestSizeForCell(const QFont& font, int height) {
       --pixels;
     }
   }
+  return pixels;
+}
+
+}  // namespace
+
+int LargestSizeForCell(const QFont& font, int height) {
+  if (height <= 1) {
+    return 1;
+  }
+  // Every button of a window asks for the same fonts: each answer is kept.
+  static std::mutex mutex;
+  static std::map<std::pair<QString, int>, int> answers;
+  const std::pair<QString, int> question(font.key(), height);
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto it = answers.find(question);
+    if (it != answers.end()) {
+      return it->second;
+    }
+  }
+  const int pixels = SearchSizeForCell(font, height);
+  const std::lock_guard<std::mutex> lock(mutex);
+  answers.emplace(question, pixels);
   return pixels;
 }
 
