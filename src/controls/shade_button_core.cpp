@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -50,11 +51,20 @@ void BuildButtonFaces(ButtonFaces& faces, int width, int height, int margin, int
   faces.normal.BlendPalette(kTintRed, kTintGreen, kTintBlue, kTintPercent);
   FillDotted(faces.focusHorizontal, false);
   FillDotted(faces.focusVertical, true);
+  // The diagonal pattern is a column part plus a row part; the others depend on the row alone.
+  std::vector<int> columnPart(static_cast<std::size_t>(std::max(width, 0)), 0);
+  if (shadeType == SHADE_DIAGONAL) {
+    for (int x = 0; x < width; ++x) {
+      columnPart[static_cast<std::size_t>(x)] = PatternIndex(shadeType, x, 0, width, height) -
+                                                PatternIndex(shadeType, 0, 0, width, height);
+    }
+  }
   for (int r = 0; r < faces.normal.Height(); ++r) {
     std::uint8_t* row = faces.normal.Row(r);
+    const int rowPart = PatternIndex(shadeType, 0, r, width, height);
     for (int x = 0; x < width; ++x) {
-      const int index = PatternIndex(shadeType, x, r, width, height);
-      row[x] = static_cast<std::uint8_t>(index + ShadeNoise());
+      row[x] = static_cast<std::uint8_t>(rowPart + columnPart[static_cast<std::size_t>(x)] +
+                                         ShadeNoise());
     }
   }
   faces.disabled.CloneFrom(faces.normal);
