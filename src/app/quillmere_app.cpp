@@ -16,9 +16,8 @@ CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) 
 int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&)> shownHook) {
   // Read beside the application object's own start, so that the window's first text does not
   // wait for it.
-  platform::FontConfigurationLoad fonts;
+  const platform::FontConfigurationLoad fonts;
   CQuillmereApp app(argc, argv);
-  app.fonts_ = &fonts;
   app.SetShownHook(std::move(shownHook));
   app.InitInstance();
   return 0;
@@ -32,10 +31,6 @@ bool CQuillmereApp::InitInstance() {
   // settings.db is read on its own thread while the window is made; the window takes the result
   // at the point of its start where it reads the settings.
   std::future<LoadedSettings> settings = ReadSettingsInBackground();
-  // The window measures its text as it is made.
-  if (fonts_ != nullptr) {
-    fonts_->Wait();
-  }
   auto window = std::make_unique<CQuillmereDlg>();
   window->TakeSettingsBeingRead(std::move(settings));
   if (shownHook_) {

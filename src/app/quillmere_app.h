@@ -6,10 +6,6 @@
 
 class CQuillmereDlg;
 
-namespace platform {
-class FontConfigurationLoad;
-}
-
 class CQuillmereApp : public QApplication {
   Q_OBJECT
 
@@ -30,5 +26,4 @@ class CQuillmereApp : public QApplication {
 
  private:
   std::function<void(CQuillmereDlg&)> shownHook_;
-  platform::FontConfigurationLoad* fonts_ = nullptr;  // being read ahead (Run)
 };

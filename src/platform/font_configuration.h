@@ -14,9 +14,7 @@ class FontConfigurationLoad {
   FontConfigurationLoad();
   ~FontConfigurationLoad();
 
-  // Waits until the configuration has been read. Called before the first text is measured: a
-  // thread that asks while this one is still reading reads a configuration of its own, which
-  // takes longer than the rest of this one's reading.
+  // Waits until the configuration has been read.
   void Wait();
   FontConfigurationLoad(const FontConfigurationLoad&) = delete;
   FontConfigurationLoad& operator=(const FontConfigurationLoad&) = delete;
@@ -24,5 +22,10 @@ class FontConfigurationLoad {
  private:
   std::thread thread_;
 };
+
+// Waits for the configuration being read ahead, if one is (a no-op otherwise). Called on the
+// window's thread before its first text is measured: a thread that asks while the reading goes
+// on reads a configuration of its own, which takes longer than the rest of the reading.
+void AwaitFontConfiguration();
 
 }  // namespace platform

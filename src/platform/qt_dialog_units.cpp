@@ -50,12 +50,16 @@ QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   return QRect(left, top, X(x + width) - left, Y(y + height) - top);
 }
 
-DialogUnits SetUpTemplateWindow(QWidget& window, const QString& caption, int width, int height) {
+void PrepareTemplateWindow(QWidget& window, const QString& caption) {
   window.setWindowTitle(caption);
   window.setFont(DialogTemplateFont());
   window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   window.setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+DialogUnits SetUpTemplateWindow(QWidget& window, const QString& caption, int width, int height) {
+  PrepareTemplateWindow(window, caption);
   const DialogUnits units(window.font());
   window.setFixedSize(units.Size(width, height));
   return units;

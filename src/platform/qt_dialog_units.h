@@ -35,6 +35,11 @@ class DialogUnits {
   int baseHeight_ = 1;
 };
 
+// Makes window a dialog window of a template without measuring anything yet: the template font,
+// the caption, a close box and no other window buttons. The window paints its whole client area
+// itself, so nothing is erased before a paint.
+void PrepareTemplateWindow(QWidget& window, const QString& caption);
+
 // Makes window a fixed-size dialog window of a template: the template font, the caption, a close
 // box and no other window buttons, width x height dialog units of client area. The window paints
 // its whole client area itself, so nothing is erased before a paint. Returns the window's dialog

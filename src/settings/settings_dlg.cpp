@@ -141,7 +141,9 @@ SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause)
 
 SettingsDlg::SettingsDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("settingsDialog");
-  platform::SetUpTemplateWindow(*this, kSettingsCaption, kWidth, kHeight);
+  // Measured and sized with its controls, when first needed: the main window makes this one as
+  // it starts, before it has measured any text of its own.
+  platform::PrepareTemplateWindow(*this, kSettingsCaption);
 }
 
 SettingsDlg::~SettingsDlg() = default;
@@ -180,6 +182,7 @@ QMenu& SettingsDlg::ContextMenu() {
 // The controls of template 196, bound to their members.
 void SettingsDlg::CreateControls() {
   const platform::DialogUnits du(font());
+  setFixedSize(du.Size(kWidth, kHeight));
 
   auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
   banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
