@@ -100,6 +100,9 @@ int main(int argc, char* argv[]) {
   const fs::path folder = pattern;
   const fs::path program = folder / "hostgarde";
   fs::copy_file(HG_STARTUP_APP, program);
+  // The copy is written out before anything is timed: its write-back would otherwise fall on the
+  // first runs of the program alone.
+  ::sync();
   const fs::path settings = folder / "settings.db";
 
   Series app{"hostgarde (first start)", {}, {}};
