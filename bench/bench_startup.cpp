@@ -6,7 +6,7 @@
 // first start does; a second start right after it, with the file there, is shown beside it. All
 // run on the offscreen platform, turn about. The ratio compares the first start.
 //
-//   bench_startup [runs]   (default 15 runs of each)
+//   bench_startup [runs]   (default 31 runs of each)
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -90,7 +90,7 @@ struct Series {
 
 int main(int argc, char* argv[]) {
   namespace fs = std::filesystem;
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
   char pattern[] = "/tmp/hgbench_startup_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
