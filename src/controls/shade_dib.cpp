@@ -1,6 +1,7 @@
 #include "controls/shade_dib.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -247,6 +248,26 @@ void ShadePattern::Build(int width, int height) {
   generator.Skip(static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_));
 }
 
+namespace {
+
+// The shade's colour-table index for every sum of a column term and a row term (each is a cube
+// over 16384 of a number from -127 to 128, so the sum lies within -256 and 256), before the
+// grain: worked out once instead of for every pixel.
+constexpr int kTermOffset = 256;
+
+constexpr std::array<std::uint8_t, 2 * kTermOffset + 1> ShadeIndexTable() {
+  std::array<std::uint8_t, 2 * kTermOffset + 1> table{};
+  for (int term = -kTermOffset; term <= kTermOffset; ++term) {
+    table[static_cast<std::size_t>(term + kTermOffset)] =
+        static_cast<std::uint8_t>(std::clamp((term * 120) / 128 + 128, 8, 247));
+  }
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 2 * kTermOffset + 1> kShadeIndex = ShadeIndexTable();
+
+}  // namespace
+
 template <typename Put>
 void ShadePattern::ForEachIndex(int rowFromBottom, int left, int count, Put put) const {
   const int v = static_cast<int>((std::int64_t{rowFromBottom} * 255) / height_) - 127;
@@ -254,10 +275,10 @@ void ShadePattern::ForEachIndex(int rowFromBottom, int left, int count, Put put)
   platform::Rand15 grain(grainState_);
   grain.Skip(static_cast<std::uint64_t>(rowFromBottom) * static_cast<std::uint64_t>(width_) +
              static_cast<std::uint64_t>(left));
+  const std::uint8_t* const shade = kShadeIndex.data() + kTermOffset + rowTerm;
+  const int* const columns = columnTerm_.data() + left;
   for (int i = 0; i < count; ++i) {
-    const int term = columnTerm_[static_cast<std::size_t>(left + i)] + rowTerm;
-    const int index = std::clamp((term * 120) / 128 + 128, 8, 247);
-    put(i, static_cast<std::uint8_t>(index + grain.Next() / 2047 - 8));
+    put(i, static_cast<std::uint8_t>(shade[columns[i]] + grain.Next() / 2047 - 8));
   }
 }
 
