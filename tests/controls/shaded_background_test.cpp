@@ -52,13 +52,18 @@ QImage BackingStorePicture(QWidget& window) {
   return static_cast<QImage*>(device)->copy();
 }
 
-TEST(ShadedBackground, ShownWindowHoldsThePatternInEveryPixel) {
-  // Tall enough that the window's thread and a pool thread share the rows.
-  ShadedWindow window;
-  window.resize(333, 257);
+// Shows window at size and waits for its first paint.
+void ShowPainted(ShadedWindow& window, QSize size) {
+  window.resize(size);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(window.paints > 0);
+}
+
+TEST(ShadedBackground, ShownWindowHoldsThePatternInEveryPixel) {
+  // Tall enough that the window's thread and a pool thread share the rows.
+  ShadedWindow window;
+  ASSERT_NO_FATAL_FAILURE(ShowPainted(window, QSize(333, 257)));
   const ShadePattern& pattern = window.Pattern();
   ASSERT_EQ(pattern.Width(), 333);
   ASSERT_EQ(pattern.Height(), 257);
@@ -68,10 +73,7 @@ TEST(ShadedBackground, ShownWindowHoldsThePatternInEveryPixel) {
 
 TEST(ShadedBackground, PartialRepaintDrawsTheSamePictureAgain) {
   ShadedWindow window;
-  window.resize(200, 150);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTRY_VERIFY(window.paints > 0);
+  ASSERT_NO_FATAL_FAILURE(ShowPainted(window, QSize(200, 150)));
   const QImage before = BackingStorePicture(window);
   const int paints = window.paints;
   window.repaint(QRect(30, 20, 120, 110));
@@ -81,10 +83,7 @@ TEST(ShadedBackground, PartialRepaintDrawsTheSamePictureAgain) {
 
 TEST(ShadedBackground, GrabDrawsIntoThePictureNotTheWindow) {
   ShadedWindow window;
-  window.resize(180, 120);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTRY_VERIFY(window.paints > 0);
+  ASSERT_NO_FATAL_FAILURE(ShowPainted(window, QSize(180, 120)));
   const QImage onScreen = BackingStorePicture(window);
   // A full repaint makes a new grain: the grabbed picture holds the new pattern, and the window's
   // own pixels are left as they were.
