@@ -252,7 +252,6 @@ std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path) {
   return std::async(std::launch::async, [path] {
     LoadedSettings loaded;
     loaded.data.SetSettingsFilePath(path);
-    loaded.data.InitBuiltinSiteNames();
     loaded.result = loaded.data.LoadSettingsFile();
     return loaded;
   });

@@ -149,7 +149,7 @@ struct LoadedSettings {
   SettingsLoadResult result = SettingsLoadResult::kLoaded;
 };
 
-// Starts InitBuiltinSiteNames and LoadSettingsFile on a new SettingsData on their own thread, for
-// the file at path (empty: settings.db beside the executable). The messages are left to the
-// caller (ReportSettingsLoad).
+// Starts LoadSettingsFile on a new SettingsData (holding the built-in names, as made) on its own
+// thread, for the file at path (empty: settings.db beside the executable). The messages are left
+// to the caller (ReportSettingsLoad).
 std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path = std::string());
