@@ -14,6 +14,7 @@
 
 #include "controls/qt_shade.h"
 #include "controls/resources.h"
+#include "controls/view_item.h"
 
 namespace {
 
@@ -57,12 +58,12 @@ class RowColorDelegate : public QStyledItemDelegate {
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     if (!selected || opt.icon.isNull()) {
-      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+      DrawViewItem(painter, opt, style);
       return;
     }
     const QIcon icon = opt.icon;
     opt.icon = QIcon();  // the layout keeps the decoration's room
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    DrawViewItem(painter, opt, style);
     const QRect iconRect =
         style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
     icon.paint(painter, iconRect, opt.decorationAlignment, QIcon::Normal);
