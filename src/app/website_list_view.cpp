@@ -25,15 +25,6 @@ constexpr ColumnSpec kColumns[] = {
 constexpr int kRowIcon = 247;
 constexpr QSize kRowIconSize(24, 24);
 
-// The row icon, rendered once at its size and at twice its size for dense screens: the list
-// draws it for every row at every paint.
-QIcon RowIcon() {
-  QIcon icon;
-  icon.addPixmap(ResourcePixmap(kRowIcon, kRowIconSize));
-  icon.addPixmap(ResourcePixmap(kRowIcon, kRowIconSize * 2));
-  return icon;
-}
-
 }  // namespace
 
 void SetUpWebsiteList(CEnhancedListCtrl& list) {
@@ -67,6 +58,7 @@ void SetUpWebsiteList(CEnhancedListCtrl& list) {
   list.SetHeaderHeight(kWebsiteHeaderHeight);
   list.show();
 
-  list.SetImageList({RowIcon()}, kRowIconSize);
+  // Drawn for every row at every paint: an icon that keeps its renders itself.
+  list.SetImageList({ResourceIconKept(kRowIcon)}, kRowIconSize);
   list.SetToolTipText(kWebsiteListToolTip);
 }

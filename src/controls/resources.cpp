@@ -1,6 +1,7 @@
 #include "controls/resources.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -16,16 +17,19 @@ namespace {
 const QHash<int, QString>& PictureIndex() {
   static const QHash<int, QString> index = [] {
     QHash<int, QString> map;
-    const QDir dir(":/pictures");
-    // Filtered by hand: a name filter would compile a pattern for this one listing.
-    for (const QString& name : dir.entryList(QDir::Files)) {
+    // Walked in the order stored, unsorted; filtered by hand: a name filter would compile a
+    // pattern for this one listing.
+    QDirIterator it(QStringLiteral(":/pictures"), QDir::Files);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QString name = it.fileName();
       if (!name.endsWith(QLatin1String(".svg"))) {
         continue;
       }
       bool ok = false;
-      const int id = name.section('-', 0, 0).toInt(&ok);
+      const int id = QStringView(name).left(name.indexOf(QLatin1Char('-'))).toInt(&ok);
       if (ok) {
-        map.insert(id, dir.filePath(name));
+        map.insert(id, path);
       }
     }
     return map;
@@ -51,7 +55,8 @@ QImage Render(const QString& path, QSize size) {
 // Renders the picture for every size and mode asked for, so icons stay sharp when scaled.
 class PictureEngine : public QIconEngine {
  public:
-  explicit PictureEngine(QString path) : path_(std::move(path)) {}
+  // kept: renders are kept by this icon itself rather than in the program's pixmap cache.
+  explicit PictureEngine(QString path, bool kept = false) : path_(std::move(path)), kept_(kept) {}
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     QPixmap pm = pixmap(rect.size() * ratio, mode, state);
@@ -60,6 +65,18 @@ class PictureEngine : public QIconEngine {
   }
   // Rendered once per size and mode (icons are painted on the window's thread), then reused.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    if (kept_) {
+      // width, height and mode (two bits) in one number
+      const quint64 key = (quint64(quint32(size.width())) << 32) |
+                          (quint64(quint32(size.height()) & 0x3FFFFFFFu) << 2) | quint64(mode & 3);
+      const auto it = keptRenders_.constFind(key);
+      if (it != keptRenders_.constEnd()) {
+        return *it;
+      }
+      QPixmap pm = Rendered(size, mode);
+      keptRenders_.insert(key, pm);
+      return pm;
+    }
     const QString key = QStringLiteral("hg-picture:%1:%2x%3:%4")
                             .arg(path_)
                             .arg(size.width())
@@ -69,18 +86,23 @@ class PictureEngine : public QIconEngine {
     if (QPixmapCache::find(key, &pm)) {
       return pm;
     }
-    pm = QPixmap::fromImage(Render(path_, size));
-    if (mode == QIcon::Disabled && !pm.isNull()) {
-      pm = Greyed(pm);
-    }
+    pm = Rendered(size, mode);
     QPixmapCache::insert(key, pm);
     return pm;
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-  QIconEngine* clone() const override { return new PictureEngine(path_); }
+  QIconEngine* clone() const override { return new PictureEngine(path_, kept_); }
   QString key() const override { return QStringLiteral("hg-picture"); }
 
  private:
+  QPixmap Rendered(const QSize& size, QIcon::Mode mode) const {
+    QPixmap pm = QPixmap::fromImage(Render(path_, size));
+    if (mode == QIcon::Disabled && !pm.isNull()) {
+      pm = Greyed(pm);
+    }
+    return pm;
+  }
+
   // The platform's disabled look: grey shades at reduced strength.
   static QPixmap Greyed(const QPixmap& source) {
     QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -95,6 +117,8 @@ class PictureEngine : public QIconEngine {
   }
 
   QString path_;
+  bool kept_;
+  QHash<quint64, QPixmap> keptRenders_;
 };
 
 }  // namespace
@@ -133,6 +157,14 @@ QIcon ResourceIcon(int id) {
     return {};
   }
   return QIcon(new PictureEngine(path));
+}
+
+QIcon ResourceIconKept(int id) {
+  const QString path = ResourcePath(id);
+  if (path.isEmpty()) {
+    return {};
+  }
+  return QIcon(new PictureEngine(path, true));
 }
 
 QPixmap ResourcePixmap(int id, QSize size) {

@@ -16,5 +16,10 @@ QSize ResourceSize(int id);
 // The picture as an icon (rendered sharp at every size asked for), or a null icon.
 QIcon ResourceIcon(int id);
 
+// The same icon for a picture drawn many times in every paint (a list's rows): it keeps each size
+// it was drawn at itself, found again without building a key text, and renders a size only
+// when it is first drawn at it.
+QIcon ResourceIconKept(int id);
+
 // The picture rendered at size (its own size when size is invalid), or a null pixmap.
 QPixmap ResourcePixmap(int id, QSize size = QSize());

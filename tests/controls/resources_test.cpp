@@ -40,7 +40,26 @@ TEST(Resources, UnknownNumbersGiveNothing) {
   EXPECT_TRUE(ResourcePath(9999).isEmpty());
   EXPECT_FALSE(ResourceSize(9999).isValid());
   EXPECT_TRUE(ResourceIcon(9999).isNull());
+  EXPECT_TRUE(ResourceIconKept(9999).isNull());
   EXPECT_TRUE(ResourcePixmap(9999).isNull());
+}
+
+// The icon that keeps its renders gives the picture as the other icon does, at each size and
+// mode asked for, and the same render again when asked again.
+TEST(Resources, KeptIconDrawsThePictureAndKeepsIt) {
+  const QIcon kept = ResourceIconKept(247);
+  const QIcon shared = ResourceIcon(247);
+  for (const QSize size : {QSize(24, 24), QSize(48, 48), QSize(20, 30)}) {
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " mode " << mode);
+      const QPixmap first = kept.pixmap(size, mode);
+      EXPECT_EQ(first.size(), size);
+      EXPECT_EQ(first.toImage(), shared.pixmap(size, mode).toImage());
+      EXPECT_EQ(kept.pixmap(size, mode).cacheKey(), first.cacheKey());
+    }
+  }
+  EXPECT_NE(kept.pixmap(QSize(24, 24), QIcon::Normal).toImage(),
+            kept.pixmap(QSize(24, 24), QIcon::Disabled).toImage());
 }
 
 TEST(DrawAt, CopiesTheImageOneToOneWithTheTopRowFirst) {
