@@ -1,15 +1,18 @@
 #include "settings/settings_data.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/ascii.h"
 #include "catalogue/catalogue.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "protect/seal.h"
 #include "settings/sqlite_handle.h"
@@ -131,6 +134,59 @@ bool CreatePrivateFile(const std::string& path) {
     ::unlink(path.c_str());
   }
   return ok;
+}
+
+// Flushes what was written to the file or folder at path to the disk.
+bool FlushToDisk(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+HardLinkFunction g_hardLink = ::link;
+
+enum class NewFileOutcome { kCreated, kFailed, kNoLinks };
+
+// Makes the new database at path whole under a private scratch name in the same folder and then
+// links it in under its own name, never over a file that is there: the file appears complete or
+// not at all, and a start that ends part way leaves no half-made file behind. So the filling needs
+// no journal, and two flushes (the file, then its folder) stand for the four of a journalled
+// commit. kNoLinks when the folder's file system has no hard links; nothing is left then.
+template <typename FillIn>
+NewFileOutcome CreateByLinking(const std::string& path, const FillIn& fillIn) {
+  const std::filesystem::path target(path);
+  const std::string folder =
+      target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  platform::ScratchFile scratch(folder, target.filename().string() + ".new");
+  if (scratch.OpenResult() != 0 || !scratch.Close() ||
+      ::chmod(scratch.Path().c_str(), S_IRUSR | S_IWUSR) != 0) {  // whatever the umask left
+    return NewFileOutcome::kFailed;
+  }
+  {
+    SqliteConnection db;
+    if (!(db.Open(scratch.Path(), SQLITE_OPEN_READWRITE) && db.Exec("PRAGMA journal_mode=OFF;") &&
+          db.Exec("PRAGMA synchronous=OFF;") && fillIn(db))) {
+      return NewFileOutcome::kFailed;
+    }
+  }
+  if (!FlushToDisk(scratch.Path(), O_RDONLY)) {
+    return NewFileOutcome::kFailed;
+  }
+  if (g_hardLink(scratch.Path().c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS
+               ? NewFileOutcome::kNoLinks
+               : NewFileOutcome::kFailed;
+  }
+  // The scratch name goes before the folder is flushed: one flush makes both changes last.
+  ::unlink(scratch.Path().c_str());
+  scratch.Keep();
+  FlushToDisk(folder, O_RDONLY | O_DIRECTORY);
+  return NewFileOutcome::kCreated;
 }
 
 // Runs one statement that changes the custom websites in the file at path, with the given texts
@@ -257,10 +313,11 @@ std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path) {
   });
 }
 
+void SetSettingsHardLinkFunction(HardLinkFunction link) {
+  g_hardLink = link != nullptr ? link : ::link;
+}
+
 int SettingsData::CreateSettingsFile(const std::string& path) {
-  if (!CreatePrivateFile(path)) {
-    return 0;
-  }
   std::string defaultRows = "INSERT INTO Settings(Name, ValueType, ValueInt) VALUES";
   for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
     defaultRows += " (" + QuotedLiteral(builtinSiteNames[i]) + ", 1, 0),";
@@ -270,14 +327,24 @@ int SettingsData::CreateSettingsFile(const std::string& path) {
   }
   const std::string protectionRow = "INSERT INTO Settings(Name, ValueType) VALUES (" +
                                     QuotedLiteral(kProtectionSettingName) + ", 3);";
+  const auto fillIn = [&](SqliteConnection& db) {
+    return db.Exec("BEGIN;") && db.Exec(kCreateSettingsTable) && db.Exec(defaultRows) &&
+           db.Exec(protectionRow) && db.Exec(kCreateCustomSitesTable) && db.Exec("COMMIT;");
+  };
 
+  const NewFileOutcome linked = CreateByLinking(path, fillIn);
+  if (linked != NewFileOutcome::kNoLinks) {
+    return linked == NewFileOutcome::kCreated ? 1 : 0;
+  }
+  // A folder without hard links (some removable and network file systems): the file is made
+  // empty under its own name and filled in one journalled transaction.
+  if (!CreatePrivateFile(path)) {
+    return 0;
+  }
   bool ok = false;
   {
     SqliteConnection db;
-    // One transaction: one commit to wait for instead of four.
-    ok = db.Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && db.Exec("BEGIN;") &&
-         db.Exec(kCreateSettingsTable) && db.Exec(defaultRows) && db.Exec(protectionRow) &&
-         db.Exec(kCreateCustomSitesTable) && db.Exec("COMMIT;");
+    ok = db.Open(path, SQLITE_OPEN_READWRITE) && fillIn(db);
   }
   if (!ok) {
     ::unlink(path.c_str());  // the file is the one made above: no partial file stays

@@ -153,3 +153,9 @@ struct LoadedSettings {
 // thread, for the file at path (empty: settings.db beside the executable). The messages are left
 // to the caller (ReportSettingsLoad).
 std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path = std::string());
+
+// The system call that gives a new settings file its name (link(2)): a test stands in a folder
+// whose file system has no hard links with a function that fails as such a folder does. null
+// puts the system's back.
+using HardLinkFunction = int (*)(const char* existing, const char* added);
+void SetSettingsHardLinkFunction(HardLinkFunction link);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <errno.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -67,49 +71,94 @@ constexpr const char* kSaveFailed =
     "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
     "another application";
 
-TEST(SettingsFile, FirstStartCreatesExactSchemaAndDefaultRowsOwnerOnly) {
-  ScratchDir dir;
-  MessageRecorder recorder;
-  const std::string path = dir.File("settings.db");
-  const mode_t oldMask = ::umask(0);  // the mode must not depend on the umask
-  SettingsData settings;
-  settings.SetSettingsFilePath(path);
-  settings.ReadSettingsFromFile();
-  ::umask(oldMask);
+// A folder whose file system has no hard links, as link(2) answers there.
+int NoHardLinks(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
 
-  EXPECT_TRUE(recorder.Texts().empty());
-  EXPECT_EQ(Sqlite3(path, ".schema"), kExpectedSchema);
-  std::string rows;
-  for (const char* name : kDefaultNames) {
-    rows += std::string(name) + "|1|integer|0|null|null\n";
+// The ways a new file is made: under a scratch name and linked in, and, where the folder has no
+// hard links, under its own name in one transaction.
+struct CreationWay {
+  const char* name;
+  HardLinkFunction link;
+};
+const CreationWay kCreationWays[] = {{"linked in", nullptr}, {"no hard links", NoHardLinks}};
+
+class CreationWayScope {
+ public:
+  explicit CreationWayScope(const CreationWay& way) { SetSettingsHardLinkFunction(way.link); }
+  ~CreationWayScope() { SetSettingsHardLinkFunction(nullptr); }
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
   }
-  rows += "bWebsiteProtection|3|null||null|null\n";
-  EXPECT_EQ(Sqlite3(path,
-                    "SELECT Name, ValueType, typeof(ValueInt), ValueInt, typeof(ValueString), "
-                    "typeof(ValueBinary) FROM Settings ORDER BY rowid"),
-            rows);
-  EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM CustomSites"), "0\n");
-  EXPECT_EQ(platform::GetFileMode(path), 0600);
-  EXPECT_EQ(Describe(settings), Describe(SettingsData()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SettingsFile, FirstStartCreatesExactSchemaAndDefaultRowsOwnerOnly) {
+  for (const CreationWay& way : kCreationWays) {
+    SCOPED_TRACE(way.name);
+    const CreationWayScope scope(way);
+    ScratchDir dir;
+    MessageRecorder recorder;
+    const std::string path = dir.File("settings.db");
+    const mode_t oldMask = ::umask(0);  // the mode must not depend on the umask
+    SettingsData settings;
+    settings.SetSettingsFilePath(path);
+    settings.ReadSettingsFromFile();
+    ::umask(oldMask);
+
+    EXPECT_TRUE(recorder.Texts().empty());
+    EXPECT_EQ(Sqlite3(path, ".schema"), kExpectedSchema);
+    std::string rows;
+    for (const char* name : kDefaultNames) {
+      rows += std::string(name) + "|1|integer|0|null|null\n";
+    }
+    rows += "bWebsiteProtection|3|null||null|null\n";
+    EXPECT_EQ(Sqlite3(path,
+                      "SELECT Name, ValueType, typeof(ValueInt), ValueInt, typeof(ValueString), "
+                      "typeof(ValueBinary) FROM Settings ORDER BY rowid"),
+              rows);
+    EXPECT_EQ(Sqlite3(path, "SELECT count(*) FROM CustomSites"), "0\n");
+    // A file in the usual journal mode, as every other program that reads it expects.
+    EXPECT_EQ(Sqlite3(path, "PRAGMA journal_mode"), "delete\n");
+    EXPECT_EQ(platform::GetFileMode(path), 0600);
+    EXPECT_EQ(Describe(settings), Describe(SettingsData()));
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"settings.db"});
+  }
 }
 
 TEST(SettingsFile, CreationNeverTouchesAnExistingFile) {
-  ScratchDir dir;
-  const std::string path = dir.File("settings.db");
-  WriteFileBytes(path, "someone else's file");
-  SettingsData settings;
-  EXPECT_EQ(settings.CreateSettingsFile(path), 0);
-  EXPECT_EQ(ReadFileBytes(path), "someone else's file");
+  for (const CreationWay& way : kCreationWays) {
+    SCOPED_TRACE(way.name);
+    const CreationWayScope scope(way);
+    ScratchDir dir;
+    const std::string path = dir.File("settings.db");
+    WriteFileBytes(path, "someone else's file");
+    SettingsData settings;
+    EXPECT_EQ(settings.CreateSettingsFile(path), 0);
+    EXPECT_EQ(ReadFileBytes(path), "someone else's file");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"settings.db"});
+  }
 }
 
 TEST(SettingsFile, FailedStatementLeavesNoPartialFile) {
-  ScratchDir dir;
-  const std::string path = dir.File("settings.db");
-  SettingsData settings;
-  settings.builtinSiteNames[1] = settings.builtinSiteNames[0];  // the default rows collide
-  EXPECT_EQ(settings.CreateSettingsFile(path), 0);
-  EXPECT_FALSE(platform::PathExists(path));
-  EXPECT_FALSE(platform::PathExists(path + "-journal"));
+  for (const CreationWay& way : kCreationWays) {
+    SCOPED_TRACE(way.name);
+    const CreationWayScope scope(way);
+    ScratchDir dir;
+    const std::string path = dir.File("settings.db");
+    SettingsData settings;
+    settings.builtinSiteNames[1] = settings.builtinSiteNames[0];  // the default rows collide
+    EXPECT_EQ(settings.CreateSettingsFile(path), 0);
+    EXPECT_TRUE(FolderNames(dir.Path()).empty());
+  }
 }
 
 TEST(SettingsFile, UnwritableFolderShowsCreationMessageAndLeavesNothing) {
