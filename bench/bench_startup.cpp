@@ -1,6 +1,8 @@
 // Start-up of the program to its main window shown, beside a minimal Qt program that shows one
 // empty dialog, in the same run: wall time from the start of the process to its end (both close
-// as soon as their window has been painted) and the peak resident memory of each process.
+// as soon as their window has been painted) and the peak resident memory of each process. The
+// times are given as the mean of the middle four fifths of the runs (the ratio the target is
+// about), the median and the fastest run; the memory as the median.
 //
 // The program runs from a folder of its own without settings.db, so every start creates it, as a
 // first start does; a second start right after it, with the file there, is shown beside it. All
@@ -71,6 +73,20 @@ T Median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
+// The mean of the middle four fifths: every run counts by its time, except the fastest and the
+// slowest tenth. The median alone is not steady here: on the virtual machines this is measured
+// on, a start of either program takes its usual time or some 7 ms more (before its own code
+// runs), each in about half of the starts, and a median then jumps between the two.
+double TrimmedMean(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t cut = values.size() / 10;
+  double sum = 0;
+  for (std::size_t i = cut; i < values.size() - cut; ++i) {
+    sum += values[i];
+  }
+  return sum / static_cast<double>(values.size() - 2 * cut);
+}
+
 struct Series {
   const char* name;
   std::vector<double> ms;
@@ -81,7 +97,7 @@ struct Series {
     rss.push_back(run.maxRssKiB);
   }
   void Print() const {
-    std::printf("%-30s %10.1f %10.1f %14ld\n", name, Median(ms),
+    std::printf("%-30s %10.1f %10.1f %10.1f %14ld\n", name, TrimmedMean(ms), Median(ms),
                 *std::min_element(ms.begin(), ms.end()), Median(rss));
   }
 };
@@ -130,12 +146,15 @@ int main(int argc, char* argv[]) {
   fs::remove_all(folder);
 
   std::printf("start-up to the window shown, %d runs each, offscreen platform\n", runs);
-  std::printf("%-30s %10s %10s %14s\n", "program", "median ms", "min ms", "peak RSS KiB");
+  std::printf("%-30s %10s %10s %10s %14s\n", "program", "mean ms", "median ms", "min ms",
+              "peak RSS KiB");
   app.Print();
   again.Print();
   minimal.Print();
-  std::printf("%-30s %10.2f %10s %14.2f\n", "ratio (target <= 1.5)",
-              Median(app.ms) / Median(minimal.ms), "",
+  std::printf("%-30s %10.2f %10.2f %10.2f %14.2f\n", "ratio (target <= 1.5)",
+              TrimmedMean(app.ms) / TrimmedMean(minimal.ms), Median(app.ms) / Median(minimal.ms),
+              *std::min_element(app.ms.begin(), app.ms.end()) /
+                  *std::min_element(minimal.ms.begin(), minimal.ms.end()),
               static_cast<double>(Median(app.rss)) / static_cast<double>(Median(minimal.rss)));
   return 0;
 }
