@@ -23,11 +23,12 @@ const QHash<int, QString>& PictureIndex() {
     while (it.hasNext()) {
       const QString path = it.next();
       const QString name = it.fileName();
-      if (!name.endsWith(QLatin1String(".svg"))) {
+      const qsizetype dash = name.indexOf(QLatin1Char('-'));
+      if (dash <= 0 || !name.endsWith(QLatin1String(".svg"))) {
         continue;
       }
       bool ok = false;
-      const int id = QStringView(name).left(name.indexOf(QLatin1Char('-'))).toInt(&ok);
+      const int id = QStringView(name).left(dash).toInt(&ok);
       if (ok) {
         map.insert(id, path);
       }

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionViewItem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ QImage Drawn(const QStyleOptionViewItem& option, const std::function<void(QPaint
   return image;
 }
 
+// The cell drawn by DrawViewItem is the cell the style draws, to the pixel.
+void ExpectDrawnAsTheStyleDraws(const QStyleOptionViewItem& option, const QStyle& style) {
+  const QImage expected = Drawn(option, [&](QPainter* painter) {
+    style.drawControl(QStyle::CE_ItemViewItem, &option, painter, nullptr);
+  });
+  const QImage actual =
+      Drawn(option, [&](QPainter* painter) { DrawViewItem(painter, option, &style); });
+  EXPECT_TRUE(actual == expected);
+}
+
 }  // namespace
 
 // Every cell a list of rows shows comes out as the style draws it, to the pixel: text that fits,
@@ -121,12 +132,7 @@ TEST(ViewItem, CellsComeOutAsTheStyleDrawsThem) {
     SCOPED_TRACE(c.name);
     const QStyleOptionViewItem option = Option(c, *style);
     ASSERT_TRUE(DrawsViewItemText(option, style.get()));
-    const QImage expected = Drawn(option, [&](QPainter* painter) {
-      style->drawControl(QStyle::CE_ItemViewItem, &option, painter, nullptr);
-    });
-    const QImage actual =
-        Drawn(option, [&](QPainter* painter) { DrawViewItem(painter, option, style.get()); });
-    EXPECT_TRUE(actual == expected);
+    ExpectDrawnAsTheStyleDraws(option, *style);
   }
 }
 
@@ -165,11 +171,6 @@ TEST(ViewItem, OtherCellsAreLeftToTheStyle) {
     QStyleOptionViewItem option = base;
     change(option);
     EXPECT_FALSE(DrawsViewItemText(option, fusion.get()));
-    const QImage expected = Drawn(option, [&](QPainter* painter) {
-      fusion->drawControl(QStyle::CE_ItemViewItem, &option, painter, nullptr);
-    });
-    const QImage actual =
-        Drawn(option, [&](QPainter* painter) { DrawViewItem(painter, option, fusion.get()); });
-    EXPECT_TRUE(actual == expected);
+    ExpectDrawnAsTheStyleDraws(option, *fusion);
   }
 }
