@@ -127,7 +127,7 @@ TEST(MessageSeam, RecorderSeesOwnerTextIconAndAnswers) {
 
 namespace {
 
-long ThreadMinorFaults() {
+[[maybe_unused]] long ThreadMinorFaults() {
   rusage usage{};
   ::getrusage(RUSAGE_THREAD, &usage);
   return usage.ru_minflt;
