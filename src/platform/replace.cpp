@@ -85,13 +85,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void SyncDirectory(const std::string& dir) {
-  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.Valid()) {
-    ::fsync(d.Get());
-  }
-}
-
 bool RewriteInPlace(const std::string& target, const std::string& source) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.Valid()) {
@@ -165,6 +158,13 @@ bool ReplaceFileContents(const std::string& path, const std::string& source,
     *method = ReplaceMethod::RewrittenInPlace;
   }
   return RewriteInPlace(target, source);
+}
+
+void SyncDirectory(const std::string& dir) {
+  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.Valid()) {
+    ::fsync(d.Get());
+  }
 }
 
 }  // namespace platform

@@ -21,4 +21,8 @@ enum class ReplaceMethod { Renamed, RewrittenInPlace };
 bool ReplaceFileContents(const std::string& target, const std::string& source,
                          ReplaceMethod* method = nullptr);
 
+// Flushes a directory's entries (names made, renamed or removed in it) to the disk; a failure
+// is ignored, as some file systems do not flush directories.
+void SyncDirectory(const std::string& dir);
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "catalogue/catalogue.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/replace.h"
 #include "protect/seal.h"
 #include "settings/sqlite_handle.h"
 
@@ -136,9 +137,9 @@ bool CreatePrivateFile(const std::string& path) {
   return ok;
 }
 
-// Flushes what was written to the file or folder at path to the disk.
-bool FlushToDisk(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+// Flushes what was written to the file at path to the disk.
+bool FlushToDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return false;
   }
@@ -173,7 +174,7 @@ NewFileOutcome CreateByLinking(const std::string& path, const FillIn& fillIn) {
       return NewFileOutcome::kFailed;
     }
   }
-  if (!FlushToDisk(scratch.Path(), O_RDONLY)) {
+  if (!FlushToDisk(scratch.Path())) {
     return NewFileOutcome::kFailed;
   }
   if (g_hardLink(scratch.Path().c_str(), path.c_str()) != 0) {
@@ -185,7 +186,7 @@ NewFileOutcome CreateByLinking(const std::string& path, const FillIn& fillIn) {
   // The scratch name goes before the folder is flushed: one flush makes both changes last.
   ::unlink(scratch.Path().c_str());
   scratch.Keep();
-  FlushToDisk(folder, O_RDONLY | O_DIRECTORY);
+  platform::SyncDirectory(folder);
   return NewFileOutcome::kCreated;
 }
 
