@@ -8,7 +8,8 @@
 // first start does; a second start right after it, with the file there, is shown beside it. All
 // run on the offscreen platform, turn about. The ratio compares the first start.
 //
-//   bench_startup [runs]   (default 31 runs of each)
+//   bench_startup [runs]   (default 61 runs of each: single starts scatter by several
+//   milliseconds on a busy or virtual machine, and the ratio of two means settles slowly)
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -106,7 +107,7 @@ struct Series {
 
 int main(int argc, char* argv[]) {
   namespace fs = std::filesystem;
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 61;
 
   char pattern[] = "/tmp/hgbench_startup_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
