@@ -160,8 +160,13 @@ bool ReplaceFileContents(const std::string& path, const std::string& source,
   return RewriteInPlace(target, source);
 }
 
+bool SyncFile(const std::string& path) {
+  const Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return f.Valid() && ::fsync(f.Get()) == 0;
+}
+
 void SyncDirectory(const std::string& dir) {
-  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.Valid()) {
     ::fsync(d.Get());
   }

@@ -21,6 +21,10 @@ enum class ReplaceMethod { Renamed, RewrittenInPlace };
 bool ReplaceFileContents(const std::string& target, const std::string& source,
                          ReplaceMethod* method = nullptr);
 
+// Flushes what was written to the file at path to the disk; false when it cannot be opened or
+// flushed.
+bool SyncFile(const std::string& path);
+
 // Flushes a directory's entries (names made, renamed or removed in it) to the disk; a failure
 // is ignored, as some file systems do not flush directories.
 void SyncDirectory(const std::string& dir);

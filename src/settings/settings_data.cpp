@@ -137,17 +137,6 @@ bool CreatePrivateFile(const std::string& path) {
   return ok;
 }
 
-// Flushes what was written to the file at path to the disk.
-bool FlushToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 HardLinkFunction g_hardLink = ::link;
 
 enum class NewFileOutcome { kCreated, kFailed, kNoLinks };
@@ -174,7 +163,7 @@ NewFileOutcome CreateByLinking(const std::string& path, const FillIn& fillIn) {
       return NewFileOutcome::kFailed;
     }
   }
-  if (!FlushToDisk(scratch.Path())) {
+  if (!platform::SyncFile(scratch.Path())) {
     return NewFileOutcome::kFailed;
   }
   if (g_hardLink(scratch.Path().c_str(), path.c_str()) != 0) {
