@@ -6,15 +6,8 @@
 #include "app/window_thread_message.h"
 #include "controls/hyperlink.h"
 #include "platform/font_configuration.h"
-#include "platform/memory.h"
 #include "platform/qt_message.h"
 #include "shell/shell.h"
-
-namespace {
-
-constexpr std::size_t kStartHeapBytes = 1152 * 1024;
-
-}  // namespace
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kMainWindowCaption);
@@ -24,9 +17,6 @@ int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&
   // Read beside the application object's own start, so that the window's first text does not
   // wait for it.
   const platform::FontConfigurationLoad fonts;
-  // The application object and the window make about a megabyte of small objects before the
-  // window first shows (its heap then holds about 1.1 MB): backed in one step, not page by page.
-  platform::PrefaultHeap(kStartHeapBytes);
   CQuillmereApp app(argc, argv);
   app.SetShownHook(std::move(shownHook));
   app.InitInstance();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,32 +124,3 @@ TEST(MessageSeam, RecorderSeesOwnerTextIconAndAnswers) {
   EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
 }
 
-namespace {
-
-[[maybe_unused]] long ThreadMinorFaults() {
-  rusage usage{};
-  ::getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt;
-}
-
-}  // namespace
-
-// Blocks made after the heap was backed land in memory that is already there: writing them
-// takes no page faults, where a fresh block of that size takes one for every page.
-TEST(PrefaultHeap, LaterBlocksAreWrittenWithoutPageFaults) {
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-  GTEST_SKIP() << "the heap is not the C library's own here";
-#else
-  constexpr std::size_t kHeap = 1152 * 1024;
-  platform::PrefaultHeap(kHeap);
-  const long before = ThreadMinorFaults();
-  void* const block = std::malloc(kHeap / 2);
-  ASSERT_NE(block, nullptr);
-  std::memset(block, 0x5A, kHeap / 2);
-  asm volatile("" : : "r"(block) : "memory");  // the writes happen, and happen here
-  const long faults = ThreadMinorFaults() - before;
-  std::free(block);
-  EXPECT_LE(faults, 4) << "pages of a " << kHeap / 2
-                       << "-byte block were touched for the first time";
-#endif
-}
