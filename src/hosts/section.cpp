@@ -68,19 +68,17 @@ void BuildCustomDNSLines(const std::string& domainList, std::string& out) {
     tokens.push_back(token);
   }
 
-  // The extra line is decided once, before any line is written.
+  // The extra line is decided once, before any line is written. Only a token that starts with
+  // "www." gives its bare form; a "www." later in a token is part of a label.
   bool hasExtra = false;
   std::string extra;
-  if (Contains(list, "www.")) {
-    for (std::string_view token : tokens) {
-      if (Contains(token, "www.")) {
-        std::string candidate(token.substr(4));
-        if (!Contains(list, "," + candidate + ",")) {
-          extra = candidate;
-          hasExtra = true;
-        }
-        break;
-      }
+  const auto startsWithWww = [](std::string_view token) { return token.starts_with("www."); };
+  const auto wwwToken = std::find_if(tokens.begin(), tokens.end(), startsWithWww);
+  if (wwwToken != tokens.end()) {
+    std::string candidate(wwwToken->substr(4));
+    if (!candidate.empty() && !Contains(list, "," + candidate + ",")) {
+      extra = candidate;
+      hasExtra = true;
     }
   } else if (!tokens.empty()) {
     std::string_view first = tokens.front();

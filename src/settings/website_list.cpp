@@ -34,6 +34,10 @@ int VerifyWebsiteList(const std::string& in, std::string& out) {
     if (item.starts_with("https://")) {
       item.erase(0, 8);
     }
+    // "www." alone names no host: its bare form would be an empty entry line.
+    if (item == "www.") {
+      return 0;
+    }
     for (char c : item) {
       if (!IsDomainChar(c)) {
         return 0;

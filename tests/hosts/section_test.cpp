@@ -44,9 +44,13 @@ TEST(BuildCustomDNSLines, ExtraWwwLineRules) {
       {"www.example.com,example.com", Lines({"www.example.com", "example.com", "example.com"})},
       {"example.com,www.example.com", Lines({"example.com", "www.example.com", "example.com"})},
       {"EXAMPLE.COM", Lines({"example.com", "www.example.com"})},
-      // "www." inside a token still triggers the rule: the candidate drops the first four bytes.
+      // Only a token that starts with "www." gives its bare form; "www" inside a label does not.
       {"a.com,shopwww.a.com", Lines({"a.com", "shopwww.a.com", "www.a.com"})},
-      {"a.com,xywww.a.com,www.a.com,", Lines({"a.com", "xywww.a.com", "www.a.com", "w.a.com"})},
+      {"mywww.example.org", Lines({"mywww.example.org"})},
+      {"mywww.org", Lines({"mywww.org", "www.mywww.org"})},
+      {"a.com,xywww.a.com,www.a.com,", Lines({"a.com", "xywww.a.com", "www.a.com", "a.com"})},
+      // "www." alone (refused when typed) never gives a line without a host.
+      {"www.", Lines({"www."})},
       // Empty items are skipped, blanks are trimmed, a blank token ends the list.
       {",, a.com ,,\tb.com,", Lines({"a.com", "b.com", "www.a.com"})},
       {"a.com,  ,b.com", Lines({"a.com", "www.a.com"})},

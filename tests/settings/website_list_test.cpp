@@ -38,6 +38,9 @@ TEST(VerifyWebsiteList, NormalFormAndRefusals) {
       {"a.com\nb.com", 0, ""},
       {"caf\xc3\xa9.com", 0, ""},
       {"a.com,nodot", 0, ""},
+      {"www.", 0, ""},
+      {"a.com,HTTPS://WWW.", 0, ""},
+      {"www.a", 1, "www.a"},
       {",,,", 0, ""},
       {"", 0, ""},
   };
