@@ -1,51 +1,21 @@
-// Rewriting the program's section of a large hosts file, beside a plain byte copy of the same file.
+// Rewriting the program's section of a large hosts file, as the program does it, beside the
+// durable floor of the same file (copy, flush, rename, flush the folder) and a plain copy.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
+#include "bench_files.h"
 #include "catalogue/catalogue.h"
-#include "hosts/section.h"
-#include "platform/file.h"
-#include "platform/paths.h"
+#include "hosts/rewrite.h"
 
 namespace {
 
 struct Fixture {
-  std::string dir;
-  std::string hosts;
-  std::string out;
-
-  Fixture() {
-    char pattern[] = "/tmp/hgbench_XXXXXX";
-    dir = ::mkdtemp(pattern);
-    hosts = dir + "/hosts";
-    out = dir + "/out";
-    // 200,000 lines of a blocklist, an old section in the middle.
-    std::string text = "127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n";
-    for (int i = 0; i < 200000; ++i) {
-      if (i == 100000) {
-        text += BuildHostsSection("\n0.0.0.0 old.example.com\n0.0.0.0 www.old.example.com");
-        text += '\n';
-      }
-      text += "0.0.0.0 ads" + std::to_string(i) + ".tracker-network.example\n";
-    }
-    auto f = platform::OpenFile(hosts, "wb");
-    std::fwrite(text.data(), 1, text.size(), f.get());
-  }
-  ~Fixture() {
-    ::unlink(hosts.c_str());
-    ::unlink(out.c_str());
-    ::rmdir(dir.c_str());
-  }
+  BenchFolder folder;
+  std::string hosts = folder.File("hosts");
+  std::string copy = folder.File("copy");
+  explicit Fixture(int lines) { WriteWholeFile(hosts, BlocklistHostsText(lines)); }
 };
-
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
-}
 
 std::string AllCatalogueLines() {
   std::string lines;
@@ -58,33 +28,34 @@ std::string AllCatalogueLines() {
 }
 
 void BM_PlainCopy(benchmark::State& state) {
-  Fixture& fx = TheFixture();
-  char buffer[1 << 16];
+  Fixture fx(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto in = platform::OpenFile(fx.hosts, "rb");
-    auto out = platform::OpenFile(fx.out, "wb");
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-      std::fwrite(buffer, 1, n, out.get());
-    }
+    PlainCopy(fx.hosts, fx.copy);
   }
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
-void BM_RewriteSection(benchmark::State& state) {
-  Fixture& fx = TheFixture();
+void BM_DurableFloor(benchmark::State& state) {
+  Fixture fx(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto in = platform::OpenFile(fx.hosts, "rb");
-    auto out = platform::OpenFile(fx.out, "wb");
-    if (CopyWithoutHostsSection(in.get(), out.get()) != 1) {
-      state.SkipWithError("copy failed");
+    DurableCopy(fx.hosts, fx.copy);
+  }
+}
+
+void BM_RewriteHostsSection(benchmark::State& state) {
+  Fixture fx(static_cast<int>(state.range(0)));
+  const std::string lines = AllCatalogueLines();
+  const SectionOptions options = ProgramSectionOptions();
+  for (auto _ : state) {
+    if (RewriteHostsSection(fx.hosts, lines, options) != HostsRewriteResult::Done) {
+      state.SkipWithError("rewrite failed");
       break;
     }
-    std::string section = BuildHostsSection(AllCatalogueLines());
-    std::fwrite(section.data(), 1, section.size(), out.get());
   }
 }
-BENCHMARK(BM_RewriteSection)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PlainCopy)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DurableFloor)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteHostsSection)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

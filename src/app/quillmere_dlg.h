@@ -79,11 +79,6 @@ class CQuillmereDlg : public QDialog {
   // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
   // window without saving statuses (kReapplyMode). 1/0; failures show their own message.
   int PerformBlockingOperation(int mode) { return engine_.PerformBlockingOperation(mode); }
-  // Copies the hosts file into a freshly created scratch file without the program's section.
-  static int RemoveDNSFromHostFile(const std::string& hostsPath, std::FILE* scratch,
-                                   int openResult) {
-    return ::RemoveDNSFromHostFile(hostsPath, scratch, openResult);
-  }
   // Rebuilds the table from the settings.
   void RefreshListStatus() { engine_.RefreshListStatus(); }
   // The table's rows in the order the list shows them, as the Report command writes them.

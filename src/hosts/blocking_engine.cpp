@@ -11,7 +11,7 @@
 
 BlockingEngine::BlockingEngine(WebsiteTable& table, SettingsData& settings,
                                platform::MessageOwner owner)
-    : table_(table), settings_(settings), owner_(owner), tempDir_(platform::TempDir()) {
+    : table_(table), settings_(settings), owner_(owner) {
   GetWindowsHostFilePath(hostsPath_);
 }
 
@@ -41,7 +41,7 @@ int BlockingEngine::PerformBlockingOperation(int mode) {
     return 0;
   }
 
-  switch (RewriteHostsSection(hostsPath_, tempDir_, CollectEntryLines())) {
+  switch (RewriteHostsSection(hostsPath_, CollectEntryLines(), ProgramSectionOptions())) {
     case HostsRewriteResult::Done:
       break;
     case HostsRewriteResult::HostsNotFound:
@@ -55,6 +55,9 @@ int BlockingEngine::PerformBlockingOperation(int mode) {
       return 0;
     case HostsRewriteResult::ReplaceFailed:
       platform::ShowMessage(owner_, kBlockFailedMessage, platform::MessageIcon::Error);
+      return 0;
+    case HostsRewriteResult::KeptChanging:
+      platform::ShowMessage(owner_, kHostsKeptChangingMessage, platform::MessageIcon::Error);
       return 0;
   }
 

@@ -27,6 +27,9 @@ inline constexpr const char* kBlockFailedMessage =
     "Unable to Block or Unblock websites. Please make sure you have admin permissions and try "
     "running this application as Administrator.\n\nSome times Antivirus may cause this problem. "
     "In such case, please try disabling Antivirus temporarily and run this application again.";
+inline constexpr const char* kHostsKeptChangingMessage =
+    "Unable to Block or Unblock websites: another program keeps changing the hosts file. Please "
+    "try again when it has finished.";
 inline constexpr const char* kStatusNotSavedMessage =
     "Successfully Blocked or Unblocked selected websites. \n\nBut could not save changes to "
     "Settings file (Settings.db).  Please check file permissions again and make sure Settings "
@@ -37,11 +40,9 @@ class BlockingEngine {
   // owner: the window that owns the engine's message boxes.
   BlockingEngine(WebsiteTable& table, SettingsData& settings, platform::MessageOwner owner);
 
-  // The hosts file and the scratch directory; by default the system hosts file and the
-  // temporary directory.
+  // The hosts file; by default the system hosts file.
   void SetHostsPath(const std::string& path) { hostsPath_ = path; }
   const std::string& HostsPath() const { return hostsPath_; }
-  void SetTempDir(const std::string& dir) { tempDir_ = dir; }
 
   // Rewrites the hosts file's section from the table, settles every row's pending status, stores
   // the statuses in the settings and, unless mode is kReapplyMode, saves them. Shows its own
@@ -63,5 +64,4 @@ class BlockingEngine {
   SettingsData& settings_;
   platform::MessageOwner owner_;
   std::string hostsPath_;
-  std::string tempDir_;
 };

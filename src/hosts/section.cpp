@@ -1,12 +1,12 @@
 #include "hosts/section.h"
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "catalogue/ascii.h"
+#include "platform/config.h"
 #include "platform/paths.h"
 
 namespace {
@@ -96,99 +96,142 @@ void BuildCustomDNSLines(const std::string& domainList, std::string& out) {
   }
 }
 
-std::string BuildHostsSection(std::string_view entryLines) {
+std::string BuildHostsSection(std::string_view entryLines, const SectionOptions& options) {
   std::string section;
-  section.reserve(entryLines.size() + kSectionStartMarker.size() + kSectionEndMarker.size() + 4);
-  section += '\n';
+  section.reserve(2 * entryLines.size() + kSectionStartMarker.size() + kSectionEndMarker.size() +
+                  4);
   section += kSectionStartMarker;
-  section += '\n';
-  section += entryLines;
   section += "\n\n";
+  std::string_view rest = entryLines;
+  while (!rest.empty()) {
+    const size_t lineEnd = rest.find('\n');
+    const std::string_view line = rest.substr(0, lineEnd);
+    rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+    if (line.empty()) {
+      continue;
+    }
+    section += line;
+    section += '\n';
+    if (options.blockIPv6 && line.starts_with(kEntryPrefix)) {
+      section += kIPv6EntryPrefix;
+      section += line.substr(kEntryPrefix.size());
+      section += '\n';
+    }
+  }
+  section += '\n';
   section += kSectionEndMarker;
+  section += '\n';
   return section;
+}
+
+SectionOptions ProgramSectionOptions() {
+  const std::string value = ToLowerAscii(platform::ProgramConfig().Get("blockIPv6", "true"));
+  SectionOptions options;
+  options.blockIPv6 = !(value == "false" || value == "no" || value == "off" || value == "0");
+  return options;
+}
+
+std::string_view SectionSeparator(const std::vector<std::string_view>& kept) {
+  for (auto piece = kept.rbegin(); piece != kept.rend(); ++piece) {
+    if (!piece->empty()) {
+      return piece->back() == '\n' ? "\n" : "\n\n";
+    }
+  }
+  return "\n";
 }
 
 namespace {
 
-// Calls keep(begin, length) for every run of bytes outside a section, in order.
-template <typename Keep>
-void ForEachKeptRun(std::string_view text, Keep&& keep) {
-  bool inside = false;
-  size_t runStart = 0;  // start of the pending kept run
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const char* base = text.data() + pos;
-    const void* nl = std::memchr(base, '\n', text.size() - pos);
-    size_t end =
-        nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (inside) {
-      if (Contains(line, kSectionEndMarker)) {
-        inside = false;
-      }
-      runStart = end;
-    } else if (Contains(line, kSectionStartMarker)) {
-      if (pos > runStart) {
-        keep(runStart, pos - runStart);
-      }
-      inside = true;
-      runStart = end;
-    }
-    pos = end;
+bool IsOnlyBlanks(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlank);
+}
+
+// The offset of the first occurrence of part in text at or after from, or npos.
+size_t Find(std::string_view text, std::string_view part, size_t from) {
+  if (from > text.size()) {
+    return std::string_view::npos;
   }
-  if (!inside && text.size() > runStart) {
-    keep(runStart, text.size() - runStart);
-  }
+  const void* found = ::memmem(text.data() + from, text.size() - from, part.data(), part.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - text.data());
+}
+
+// The offset at which the line holding offset at begins, and the one after its line end.
+size_t LineBegin(std::string_view text, size_t at) {
+  const void* nl = ::memrchr(text.data(), '\n', at);
+  return nl == nullptr ? 0 : static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+}
+
+size_t LineEnd(std::string_view text, size_t at) {
+  const size_t nl = text.find('\n', at);
+  return nl == std::string_view::npos ? text.size() : nl + 1;
 }
 
 }  // namespace
 
-std::string StripHostsSection(std::string_view text) {
+int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& kept) {
+  const auto keep = [&](size_t begin, size_t end) {
+    if (end > begin) {
+      kept.push_back(text.substr(begin, end - begin));
+    }
+  };
+  // The markers are looked for in the whole text, not line by line: a large file is then one
+  // fast search. A marker never holds a line end, so each one found lies within one line.
+  size_t runStart = 0;  // start of the pending kept run
+  size_t searchFrom = 0;
+  for (;;) {
+    const size_t start = Find(text, kSectionStartMarker, searchFrom);
+    if (start == std::string_view::npos) {
+      keep(runStart, text.size());
+      return 1;
+    }
+    const size_t startLine = LineBegin(text, start);
+    size_t keptEnd = startLine;
+    // The empty line right before the start marker belongs to the section.
+    if (startLine > runStart && text[startLine - 1] == '\n' &&
+        (startLine == 1 || text[startLine - 2] == '\n')) {
+      keptEnd = startLine - 1;
+    }
+    keep(runStart, keptEnd);
+
+    const size_t end = Find(text, kSectionEndMarker, LineEnd(text, start));
+    if (end == std::string_view::npos) {
+      return 1;  // a section without its end runs to the end of the file
+    }
+    const size_t endLineEnd = LineEnd(text, end);
+    const size_t after = end + kSectionEndMarker.size();
+    runStart = IsOnlyBlanks(text.substr(after, endLineEnd - after)) ? endLineEnd : after;
+    searchFrom = endLineEnd;
+  }
+}
+
+namespace {
+
+std::string Join(const std::vector<std::string_view>& pieces) {
   std::string out;
-  out.reserve(text.size());
-  ForEachKeptRun(text,
-                 [&](size_t begin, size_t length) { out.append(text.substr(begin, length)); });
+  for (std::string_view piece : pieces) {
+    out += piece;
+  }
   return out;
 }
 
-bool EndsWithEmptyLine(std::string_view keptTail) {
-  return keptTail == "\n" || keptTail == "\r\n" || keptTail.ends_with("\n\n") ||
-         keptTail.ends_with("\n\r\n");
+}  // namespace
+
+std::string StripHostsSection(std::string_view hostsText) {
+  std::vector<std::string_view> kept;
+  RemoveDNSFromHostFile(hostsText, kept);
+  return Join(kept);
 }
 
-int CopyWithoutHostsSection(std::FILE* in, std::FILE* out, std::string* keptTail) {
-  if (in == nullptr || out == nullptr) {
-    return 0;
-  }
-  // The whole file is read first: a section may span any number of reads, and reading it at
-  // once keeps the copy a single linear pass.
-  std::string text;
-  struct stat st {};
-  if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    text.reserve(static_cast<size_t>(st.st_size));
-  }
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    text.append(buffer, n);
-  }
-  if (std::ferror(in)) {
-    return 0;
-  }
-  bool ok = true;
-  std::string tail;
-  ForEachKeptRun(text, [&](size_t begin, size_t length) {
-    if (ok && std::fwrite(text.data() + begin, 1, length, out) != length) {
-      ok = false;
-    }
-    size_t take = std::min<size_t>(length, 3);
-    tail.append(text, begin + length - take, take);
-    if (tail.size() > 3) {
-      tail.erase(0, tail.size() - 3);
-    }
-  });
-  if (keptTail != nullptr) {
-    *keptTail = tail;
-  }
-  return ok && std::fflush(out) == 0 ? 1 : 0;
+void ComposeHostsPieces(std::string_view hostsText, std::string_view section,
+                        std::vector<std::string_view>& pieces) {
+  RemoveDNSFromHostFile(hostsText, pieces);
+  pieces.push_back(SectionSeparator(pieces));
+  pieces.push_back(section);
+}
+
+std::string ComposeHostsFile(std::string_view hostsText, std::string_view section) {
+  std::vector<std::string_view> pieces;
+  ComposeHostsPieces(hostsText, section, pieces);
+  return Join(pieces);
 }

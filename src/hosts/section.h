@@ -3,15 +3,16 @@
 // to the system or the user and passes through byte for byte.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kSectionStartMarker =
     "# ***** Korvane Hostgarde Start (DO NOT REMOVE) ***** #";
 inline constexpr std::string_view kSectionEndMarker =
     "# ***** Korvane Hostgarde End (DO NOT REMOVE) ***** #";
 inline constexpr std::string_view kEntryPrefix = "0.0.0.0 ";
+inline constexpr std::string_view kIPv6EntryPrefix = ":: ";
 
 // An entry line is formatted in a 1000-byte buffer: at most this many characters.
 inline constexpr size_t kMaxEntryLine = 999;
@@ -22,20 +23,42 @@ bool GetWindowsHostFilePath(std::string& out);
 // Appends the entry lines of one custom website ("\n0.0.0.0 host" each) to out.
 void BuildCustomDNSLines(const std::string& domainList, std::string& out);
 
-// The section as appended behind the kept text: a line feed, the start marker, a line feed, the
-// entry lines (each preceded by a line feed), two line feeds and the end marker, with no line end
-// after it.
-std::string BuildHostsSection(std::string_view entryLines);
+struct SectionOptions {
+  // Each "0.0.0.0 host" line is followed by ":: host", so that lookups of IPv6 addresses alone
+  // are answered from the hosts file too instead of going on to DNS.
+  bool blockIPv6 = true;
+};
 
-// The text without any section: a line holding the start marker begins one, the next line
-// holding the end marker ends it, and both marker lines go with it. Every other byte is kept,
-// whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a line end).
-std::string StripHostsSection(std::string_view text);
+// The options of this installation: key blockIPv6 in hostgarde.conf ("false", "no", "off" or "0"
+// turn the ":: host" lines off; anything else, or no key, leaves them on).
+SectionOptions ProgramSectionOptions();
 
-// Copies the stream in to out without any section. Returns 1 on success, 0 when reading or
-// writing failed. keptTail, when given, receives the last (up to three) bytes that were kept.
-int CopyWithoutHostsSection(std::FILE* in, std::FILE* out, std::string* keptTail = nullptr);
+// The section's own lines, each ended by a line feed: the start marker, an empty line, the entry
+// lines (given as "\n0.0.0.0 host" each), an empty line and the end marker. The end marker's line
+// end keeps what other programs append to the file on lines of their own.
+std::string BuildHostsSection(std::string_view entryLines, const SectionOptions& options = {});
 
-// True when kept text with these last (up to three) bytes already ends with an empty line, so
-// that the section's leading line feed would add one more empty line on every rewrite.
-bool EndsWithEmptyLine(std::string_view keptTail);
+// What goes between the kept text and the section: the section owns exactly one empty line
+// before its start marker. One line feed when the kept text is empty or ends with a line end,
+// two when its last line has none.
+std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
+
+// Appends to kept the runs of the hosts text that lie outside any section, in order. A line
+// holding the start marker begins a section, the next line holding the end marker ends it, and
+// both marker lines go with it, as does the one empty line right before the start marker. What
+// follows the end marker on its line, when it is more than blanks, is kept as a line of its own
+// (another program appended it to a file whose end marker had no line end). Every other byte is
+// kept, whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a line
+// end). Returns 1.
+int RemoveDNSFromHostFile(std::string_view hostsText, std::vector<std::string_view>& kept);
+
+// The hosts text without any section, as one string.
+std::string StripHostsSection(std::string_view hostsText);
+
+// The whole hosts file with the section written anew, as pieces: the kept runs, the separator and
+// the section. The section is always rewritten whole, behind whatever the file keeps.
+void ComposeHostsPieces(std::string_view hostsText, std::string_view section,
+                        std::vector<std::string_view>& pieces);
+
+// The same as one string.
+std::string ComposeHostsFile(std::string_view hostsText, std::string_view section);

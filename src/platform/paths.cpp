@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdlib>
 
 #include <climits>
 #include <vector>
@@ -21,18 +20,6 @@ std::string ExecutableDir() {
     return ".";
   }
   return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string TempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  if (tmp != nullptr && tmp[0] == '/') {
-    std::string dir(tmp);
-    while (dir.size() > 1 && dir.back() == '/') {
-      dir.pop_back();
-    }
-    return dir;
-  }
-  return "/tmp";
 }
 
 std::string JoinPath(const std::string& dir, const std::string& relative) {

@@ -9,9 +9,6 @@ namespace platform {
 // The directory that holds the running executable (settings.db and hostgarde.conf lie there).
 std::string ExecutableDir();
 
-// The directory for scratch files.
-std::string TempDir();
-
 // Joins a directory and a relative path with the platform's separator.
 std::string JoinPath(const std::string& dir, const std::string& relative);
 

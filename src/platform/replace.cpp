@@ -1,13 +1,20 @@
 #include "platform/replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -21,25 +28,82 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-  void Reset() {
+  void Reset(int fd = -1) {
     if (fd_ >= 0) {
       ::close(fd_);
-      fd_ = -1;
     }
+    fd_ = fd;
   }
 
  private:
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, size_t size) {
+std::function<void(RewriteStage)>& Observer() {
+  static std::function<void(RewriteStage)> observer;
+  return observer;
+}
+
+void Notify(RewriteStage stage) {
+  if (Observer()) {
+    Observer()(stage);
+  }
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A byte buffer that is not cleared before it is read into.
+class Buffer {
+ public:
+  std::string_view View() const { return {data_.get(), size_}; }
+
+  // Reads fd from offset 0 to its end.
+  bool ReadAll(int fd, size_t sizeHint) {
+    size_ = 0;
+    Reserve(sizeHint + 1);  // one more, so that the end shows without growing
+    for (;;) {
+      if (size_ == capacity_) {
+        Reserve(capacity_ * 2);
+      }
+      const ssize_t n =
+          ::pread(fd, data_.get() + size_, capacity_ - size_, static_cast<off_t>(size_));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return false;
+      }
+      if (n == 0) {
+        return true;
+      }
+      size_ += static_cast<size_t>(n);
+    }
+  }
+
+ private:
+  void Reserve(size_t capacity) {
+    capacity = std::max<size_t>(capacity, 4096);
+    if (capacity <= capacity_) {
+      return;
+    }
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) {
+      std::memcpy(bigger.get(), data_.get(), size_);
+    }
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+bool WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::pwrite(fd, data, size, offset);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -48,15 +112,26 @@ bool WriteAll(int fd, const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+    offset += n;
   }
   return true;
 }
 
-// Copies everything from in (from its current offset) to out.
-bool CopyAll(int in, int out) {
-  std::vector<char> buffer(1 << 16);
+size_t TotalSize(const ContentPieces& pieces) {
+  size_t total = 0;
+  for (std::string_view piece : pieces) {
+    total += piece.size();
+  }
+  return total;
+}
+
+// True when fd holds exactly the bytes of expected, from offset 0 to its end. Compared a piece at a
+// time: no second copy of a large file is kept for it.
+bool HoldsExactly(int fd, std::string_view expected) {
+  char chunk[1 << 16];
+  size_t offset = 0;
   for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -64,16 +139,119 @@ bool CopyAll(int in, int out) {
       return false;
     }
     if (n == 0) {
-      return true;
+      return offset == expected.size();
     }
-    if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
+    const auto got = static_cast<size_t>(n);
+    if (offset + got > expected.size() || std::memcmp(chunk, expected.data() + offset, got) != 0) {
       return false;
     }
+    offset += got;
   }
 }
 
+// True when fd's bytes begin with those of expected (and may go on).
+bool StartsWith(int fd, std::string_view expected) {
+  char chunk[1 << 16];
+  size_t offset = 0;
+  while (offset < expected.size()) {
+    const size_t want = std::min(sizeof chunk, expected.size() - offset);
+    const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0 || std::memcmp(chunk, expected.data() + offset, static_cast<size_t>(n)) != 0) {
+      return false;
+    }
+    offset += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the pieces' bytes in [from, to) of the whole content, at those offsets of fd.
+bool WritePieces(int fd, const ContentPieces& pieces, size_t from, size_t to) {
+  size_t start = 0;  // offset of the current piece within the whole content
+  for (std::string_view piece : pieces) {
+    const size_t end = start + piece.size();
+    const size_t first = std::max(from, start);
+    const size_t last = std::min(to, end);
+    if (first < last &&
+        !WriteAllAt(fd, piece.data() + (first - start), last - first, static_cast<off_t>(first))) {
+      return false;
+    }
+    start = end;
+  }
+  return true;
+}
+
+// The offset of the first byte in which two contents differ (the shorter length when one is a
+// prefix of the other).
+size_t FirstDifference(const ContentPieces& a, const ContentPieces& b) {
+  size_t offset = 0;
+  auto pa = a.begin();
+  auto pb = b.begin();
+  size_t ia = 0;  // position within *pa
+  size_t ib = 0;
+  for (;;) {
+    while (pa != a.end() && ia == pa->size()) {
+      ++pa;
+      ia = 0;
+    }
+    while (pb != b.end() && ib == pb->size()) {
+      ++pb;
+      ib = 0;
+    }
+    if (pa == a.end() || pb == b.end()) {
+      return offset;
+    }
+    const size_t n = std::min(pa->size() - ia, pb->size() - ib);
+    const auto mismatch = std::mismatch(pa->begin() + static_cast<ptrdiff_t>(ia),
+                                        pa->begin() + static_cast<ptrdiff_t>(ia + n),
+                                        pb->begin() + static_cast<ptrdiff_t>(ib));
+    const auto same =
+        static_cast<size_t>(mismatch.first - (pa->begin() + static_cast<ptrdiff_t>(ia)));
+    offset += same;
+    if (same < n) {
+      return offset;
+    }
+    ia += n;
+    ib += n;
+  }
+}
+
+// Gives `to` every extended attribute of `from` (SELinux label, ACLs, user attributes).
+bool CopyExtendedAttributes(int from, int to) {
+  ssize_t listSize = ::flistxattr(from, nullptr, 0);
+  if (listSize < 0) {
+    return errno == ENOTSUP;  // a file system without them: nothing to copy
+  }
+  if (listSize == 0) {
+    return true;
+  }
+  std::string names(static_cast<size_t>(listSize), '\0');
+  listSize = ::flistxattr(from, names.data(), names.size());
+  if (listSize < 0) {
+    return false;
+  }
+  names.resize(static_cast<size_t>(listSize));
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t valueSize = ::fgetxattr(from, name, nullptr, 0);
+    if (valueSize < 0) {
+      return false;
+    }
+    value.resize(static_cast<size_t>(valueSize));
+    const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+    if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(got), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
+  const size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
     return ".";
   }
@@ -81,83 +259,329 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 std::string NameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
+  const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool RewriteInPlace(const std::string& target, const std::string& source) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.Valid()) {
-    return false;
+// Temporary files: "." + the file's name + this + six letters or digits. An earlier version of
+// the program named them "." + name + ".new_" + six characters; those are ours too.
+constexpr std::string_view kScratchInfix = ".hostgarde-";
+constexpr std::string_view kEarlierScratchInfix = ".new_";
+constexpr size_t kScratchSuffixLength = 6;
+constexpr time_t kStaleAfterSeconds = 60;
+
+bool IsOurScratchName(std::string_view entry, std::string_view name) {
+  for (std::string_view infix : {kScratchInfix, kEarlierScratchInfix}) {
+    const size_t prefix = 1 + name.size() + infix.size();
+    if (entry.size() == prefix + kScratchSuffixLength && entry.front() == '.' &&
+        entry.substr(1, name.size()) == name &&
+        entry.substr(1 + name.size(), infix.size()) == infix) {
+      return true;
+    }
   }
-  Fd out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+  return false;
+}
+
+void RemoveStaleScratchFiles(int dirFd, const std::string& name) {
+  const int listFd = ::dup(dirFd);
+  if (listFd < 0) {
+    return;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), &::closedir);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!IsOurScratchName(entry->d_name, name)) {
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && now - st.st_mtim.tv_sec > kStaleAfterSeconds) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    }
+  }
+}
+
+// Creates a new file exclusively under an unpredictable name in the folder; "" when it cannot.
+std::string CreateScratchFile(int dirFd, const std::string& name, Fd& out) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kScratchSuffixLength];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      return "";
+    }
+    std::string scratch = "." + name + std::string(kScratchInfix);
+    for (unsigned char r : random) {
+      scratch += kAlphabet[r % (sizeof kAlphabet - 1)];
+    }
+    out.Reset(
+        ::openat(dirFd, scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (out.Valid()) {
+      return scratch;
+    }
+    if (errno != EEXIST) {
+      return "";
+    }
+  }
+  return "";
+}
+
+// Removes the temporary file when it was not put in place.
+class ScratchGuard {
+ public:
+  ScratchGuard(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {}
+  ~ScratchGuard() {
+    if (!name_.empty()) {
+      ::unlinkat(dirFd_, name_.c_str(), 0);
+    }
+  }
+  ScratchGuard(const ScratchGuard&) = delete;
+  ScratchGuard& operator=(const ScratchGuard&) = delete;
+  void Release() { name_.clear(); }
+
+ private:
+  int dirFd_;
+  std::string name_;
+};
+
+// Gives the owner write permission for as long as it lives, when the owner needs it to open the
+// file for writing (root does not).
+class WriteBitGuard {
+ public:
+  WriteBitGuard(int fd, const struct stat& st) : fd_(fd), mode_(st.st_mode & 07777) {
+    if (st.st_uid == ::geteuid() && (mode_ & S_IWUSR) == 0 &&
+        ::fchmod(fd_, static_cast<mode_t>(mode_ | S_IWUSR)) == 0) {
+      changed_ = true;
+    }
+  }
+  ~WriteBitGuard() {
+    if (changed_) {
+      ::fchmod(fd_, static_cast<mode_t>(mode_));
+    }
+  }
+  WriteBitGuard(const WriteBitGuard&) = delete;
+  WriteBitGuard& operator=(const WriteBitGuard&) = delete;
+
+ private:
+  int fd_;
+  mode_t mode_;
+  bool changed_ = false;
+};
+
+enum class InPlaceOutcome { Done, Changed, WriteFailed, ReplaceFailed };
+
+// Rewrites the file where it is. The file must still hold `old`.
+InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, int readFd,
+                              const struct stat& readStat, std::string_view old,
+                              const ContentPieces& pieces) {
+  Fd out(::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  std::unique_ptr<WriteBitGuard> writeBit;
+  if (!out.Valid() && errno == EACCES) {
+    writeBit = std::make_unique<WriteBitGuard>(readFd, readStat);
+    out.Reset(::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  }
   if (!out.Valid()) {
-    return false;
+    return InPlaceOutcome::ReplaceFailed;
   }
-  bool ok = CopyAll(in.Get(), out.Get());
-  ok = (::fsync(out.Get()) == 0) && ok;
-  ok = out.Close() && ok;
-  return ok;
+  struct stat now {};
+  if (::fstat(out.Get(), &now) != 0 || now.st_dev != readStat.st_dev ||
+      now.st_ino != readStat.st_ino || !HoldsExactly(out.Get(), old)) {
+    return InPlaceOutcome::Changed;
+  }
+
+  const size_t newSize = TotalSize(pieces);
+  const size_t from = FirstDifference({old}, pieces);
+  // Blocks for the whole new length first, without changing the file's size: a full disk fails
+  // here, before a byte changes. (posix_fallocate would lengthen the file with zero bytes that a
+  // reader or a crash could meet.) A file system that cannot reserve is written without.
+  if (newSize > from &&
+      ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return InPlaceOutcome::WriteFailed;
+  }
+  if (newSize >= old.size()) {
+    if (!WritePieces(out.Get(), pieces, from, newSize) || ::fsync(out.Get()) != 0) {
+      return InPlaceOutcome::ReplaceFailed;
+    }
+    return InPlaceOutcome::Done;
+  }
+
+  // Shorter: the old bytes past the new end would stay until the file is cut, and a crash in
+  // between would leave them behind as lines of their own. So the new last line is first
+  // stretched with blanks to the old length (its line end, if it has one, last), and cut back
+  // after the flush; a crash at any moment leaves at worst blanks at the end of the last line.
+  const auto last = std::find_if(pieces.rbegin(), pieces.rend(),
+                                 [](std::string_view piece) { return !piece.empty(); });
+  const bool endsWithLineEnd = last != pieces.rend() && last->back() == '\n';
+  const size_t body = endsWithLineEnd ? newSize - 1 : newSize;
+  std::string stretch(old.size() - body, ' ');
+  if (endsWithLineEnd) {
+    stretch.back() = '\n';
+  }
+  if (!WritePieces(out.Get(), pieces, from, body) ||
+      !WriteAllAt(out.Get(), stretch.data(), stretch.size(), static_cast<off_t>(body)) ||
+      ::fsync(out.Get()) != 0 || ::ftruncate(out.Get(), static_cast<off_t>(newSize)) != 0 ||
+      (endsWithLineEnd && !WriteAllAt(out.Get(), "\n", 1, static_cast<off_t>(body))) ||
+      ::fsync(out.Get()) != 0) {
+    return InPlaceOutcome::ReplaceFailed;
+  }
+  return InPlaceOutcome::Done;
 }
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::string& source,
-                         ReplaceMethod* method) {
-  // A link is followed: the file it points at is replaced, the link stays.
+void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer) {
+  Observer() = std::move(observer);
+}
+
+RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
+                          RewriteReport* report) {
+  RewriteReport scratchReport;
+  RewriteReport& done = report != nullptr ? *report : scratchReport;
+  done = RewriteReport{};
+
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
   if (!real) {
-    return false;
+    return errno == ENOENT || errno == ENOTDIR ? RewriteResult::NotFound
+                                               : RewriteResult::ReadFailed;
   }
   const std::string target(real.get());
-  struct stat targetStat {};
-  if (::lstat(target.c_str(), &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) {
-    return false;
+  const std::string name = NameOf(target);
+  const Fd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) {
+    return RewriteResult::ReadFailed;
   }
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.Valid()) {
-    return false;
-  }
+  RemoveStaleScratchFiles(dir.Get(), name);
 
-  const std::string dir = DirectoryOf(target);
-  std::string pattern = dir + (dir == "/" ? "" : "/") + "." + NameOf(target) + ".new_XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  Fd out(::mkstemp(name.data()));
-  if (!out.Valid()) {
-    return false;
-  }
-  const std::string sibling(name.data());
+  // One rewrite at a time in this process. The buffer the file is read into is kept from one
+  // rewrite to the next: a large hosts file then costs its bytes, not fresh memory every time.
+  static std::mutex oneAtATime;
+  static Buffer readBuffer;
+  const std::lock_guard<std::mutex> lock(oneAtATime);
+  Buffer& live = readBuffer;  // the file as it was read
 
-  bool ok = CopyAll(in.Get(), out.Get());
-  // Owner and group first: changing them may clear set-id bits, which the mode then restores.
-  if (ok && (targetStat.st_uid != ::geteuid() || targetStat.st_gid != ::getegid())) {
-    ok = ::fchown(out.Get(), targetStat.st_uid, targetStat.st_gid) == 0;
-  }
-  ok = ok && ::fchmod(out.Get(), targetStat.st_mode & 07777) == 0;
-  ok = ok && ::fsync(out.Get()) == 0;
-  ok = out.Close() && ok;
-  if (!ok) {
-    ::unlink(sibling.c_str());
-    return false;
-  }
+  // Another program's whole version of the file, which it wrote into the old file after that had
+  // been replaced: the next round starts from it.
+  bool carrying = false;
+  std::string carried;
+  Buffer current;  // the old file after the rename, when it changed
+  ContentPieces pieces;
 
-  if (::rename(sibling.c_str(), target.c_str()) == 0) {
-    SyncDirectory(dir);
-    if (method != nullptr) {
-      *method = ReplaceMethod::Renamed;
+  int attempt = 0;
+  while (attempt < kRewriteAttempts) {
+    done.attempts = ++attempt;
+    struct stat st {};
+    if (::fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? RewriteResult::NotFound : RewriteResult::ReadFailed;
     }
-    return true;
+    if (S_ISDIR(st.st_mode)) {
+      return RewriteResult::ReadFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      return RewriteResult::ReplaceFailed;  // a device, a pipe: nothing this can replace
+    }
+    // Non-blocking, in case a pipe took the file's place since it was looked at.
+    const Fd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !live.ReadAll(in.Get(), static_cast<size_t>(st.st_size))) {
+      return RewriteResult::ReadFailed;
+    }
+    const std::string_view source = carrying ? std::string_view(carried) : live.View();
+    Notify(RewriteStage::Read);
+
+    pieces.clear();
+    build(source, pieces);
+
+    Fd out;
+    const std::string scratch = CreateScratchFile(dir.Get(), name, out);
+    if (scratch.empty()) {
+      return RewriteResult::ReplaceFailed;
+    }
+    ScratchGuard scratchGuard(dir.Get(), scratch);
+    if (!WritePieces(out.Get(), pieces, 0, TotalSize(pieces))) {
+      return RewriteResult::WriteFailed;
+    }
+    // Owner and group first: changing them may clear set-id bits, which the mode then restores.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(out.Get(), st.st_uid, st.st_gid) != 0) {
+      return RewriteResult::ReplaceFailed;
+    }
+    if (::fchmod(out.Get(), st.st_mode & 07777) != 0 ||
+        !CopyExtendedAttributes(in.Get(), out.Get())) {
+      return RewriteResult::ReplaceFailed;
+    }
+    if (::fsync(out.Get()) != 0) {
+      return RewriteResult::WriteFailed;
+    }
+    Notify(RewriteStage::BeforeCheck);
+
+    // Is the file still the one that was read, or that file with lines appended? The bytes first,
+    // then the inode: a program that replaces the file with its own version shows in the inode.
+    // Appended lines are carried over after the rename; any other change means starting over.
+    struct stat now {};
+    if (!StartsWith(in.Get(), live.View()) ||
+        ::fstatat(dir.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
+        (now.st_mode & 07777) != (st.st_mode & 07777) || now.st_uid != st.st_uid ||
+        now.st_gid != st.st_gid) {
+      continue;  // scratchGuard removes this attempt's file
+    }
+
+    if (::renameat(dir.Get(), scratch.c_str(), dir.Get(), name.c_str()) != 0) {
+      if (errno != EBUSY && errno != EXDEV) {
+        return RewriteResult::ReplaceFailed;
+      }
+      out.Reset();
+      // scratchGuard removes the temporary file; the file is rewritten where it is.
+      switch (RewriteInPlace(dir.Get(), name, in.Get(), st, live.View(), pieces)) {
+        case InPlaceOutcome::Done:
+          done.method = RewriteMethod::InPlace;
+          return RewriteResult::Done;
+        case InPlaceOutcome::Changed:
+          continue;
+        case InPlaceOutcome::WriteFailed:
+          return RewriteResult::WriteFailed;
+        case InPlaceOutcome::ReplaceFailed:
+          return RewriteResult::ReplaceFailed;
+      }
+    }
+    scratchGuard.Release();
+    ::fsync(dir.Get());
+    Notify(RewriteStage::Replaced);
+
+    // Lines appended to the old file since it was read, before the rename or just after it by a
+    // program that had opened it before, are appended to the new file too: they stand after the
+    // section, as lines of their own, until the next rewrite puts them before it. (The old file's
+    // change time moved with the rename itself; a write moves its size or modification time.)
+    struct stat after {};
+    if (::fstat(in.Get(), &after) == 0 && after.st_size == st.st_size &&
+        after.st_mtim == st.st_mtim) {
+      return RewriteResult::Done;
+    }
+    const std::string_view old = live.View();
+    if (!current.ReadAll(in.Get(), static_cast<size_t>(after.st_size)) || current.View() == old) {
+      return RewriteResult::Done;
+    }
+    if (current.View().substr(0, old.size()) != old) {
+      // Rewritten in place by another program: its version is the one to start from.
+      carrying = true;
+      carried.assign(current.View());
+      continue;
+    }
+    const Fd append(
+        ::openat(dir.Get(), name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
+    const std::string_view tail = current.View().substr(old.size());
+    if (!append.Valid() ||
+        ::write(append.Get(), tail.data(), tail.size()) != static_cast<ssize_t>(tail.size())) {
+      return RewriteResult::WriteFailed;
+    }
+    return RewriteResult::Done;
   }
-  const int renameError = errno;
-  ::unlink(sibling.c_str());
-  if (renameError != EBUSY && renameError != EXDEV) {
-    return false;
-  }
-  if (method != nullptr) {
-    *method = ReplaceMethod::RewrittenInPlace;
-  }
-  return RewriteInPlace(target, source);
+  return RewriteResult::KeptChanging;
 }
 
 bool SyncFile(const std::string& path) {

@@ -1,25 +1,73 @@
-// Replacing a file's whole content safely. This is the only way the program writes the hosts
-// file, kept behind one function so that a small privileged helper could take it over.
+// Rewriting a file that other programs read and write at the same time (the hosts file). This is
+// the only way the program writes the hosts file, kept behind one function so that a small
+// privileged helper can call it too.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
-enum class ReplaceMethod { Renamed, RewrittenInPlace };
+// A file's new content, as pieces written one after another.
+using ContentPieces = std::vector<std::string_view>;
 
-// Makes target's content equal source's content. A link at target is followed.
+// Makes the new content from the current one. The pieces may point into current and into storage
+// that the builder keeps alive until RewriteFile returns. It may be called more than once, each
+// time with the content as it is then.
+using ContentBuilder = std::function<void(std::string_view current, ContentPieces& pieces)>;
+
+enum class RewriteResult {
+  Done,
+  NotFound,       // nothing exists at the path
+  ReadFailed,     // it is no file that can be read (a directory, say), or reading it failed
+  WriteFailed,    // the new content could not be written out (a full disk); the file is unchanged
+  ReplaceFailed,  // the new file could not be made or put in place; the file is unchanged
+  KeptChanging,   // another program changed the file during every attempt; it is as they left it
+};
+
+enum class RewriteMethod { Renamed, InPlace };
+
+struct RewriteReport {
+  RewriteMethod method = RewriteMethod::Renamed;
+  int attempts = 0;  // times the work was started: 1 unless another program changed the file
+};
+
+// Reads and rewrites a file so that it never loses what other programs write to it, and no reader
+// and no crash ever sees a torn file. A link at path is followed.
 //
-// The new content goes into a sibling temporary file in target's own directory, which takes
-// target's owner, group and mode, is flushed to disk and renamed over target; then the directory
-// is flushed. A reader sees either the old or the new file, never a torn one. Where a rename
-// cannot work because target is a mount point of its own (EBUSY, EXDEV: a bind-mounted file, as
-// in containers and sandboxes), target is rewritten in place and flushed instead.
+// The new content goes into one exclusive temporary file with an unpredictable name in the file's
+// own folder, used through its descriptor only. It takes the file's owner, group, mode and
+// extended attributes (SELinux label, ACLs) and is flushed to disk. Then the file is checked to be
+// still the one that was read (same inode, owner and mode, and its bytes), and the new file is
+// renamed over it; then the folder is flushed. The live file's mode is never touched. Lines
+// appended meanwhile, before the rename or in the old file just after it (by a program that had
+// opened it before), are appended to the new file. Any other change means starting over from the
+// file's new content, at most kRewriteAttempts times. What no check can see is a program that
+// opens and changes the file in the microseconds between the last look and the rename.
 //
-// Returns true on success. On failure target is unchanged (except after a failed in-place
-// rewrite, where nothing better exists) and no temporary file is left behind.
-bool ReplaceFileContents(const std::string& target, const std::string& source,
-                         ReplaceMethod* method = nullptr);
+// Where a rename is impossible because the file is a mount point of its own (EBUSY, EXDEV: a
+// bind-mounted file, as in containers and sandboxes), it is rewritten in place: the space is
+// reserved first, so that a full disk fails before a byte changes; only the bytes from the first
+// one that differs are written; then it is flushed and cut to its new length. A crash can leave
+// the new bytes followed by the rest of the old ones, or, when the new content is shorter, its
+// last line stretched with blanks; never anything else.
+//
+// Our own temporary files that an earlier, interrupted run left in the folder (regular files
+// owned by this user, older than a minute) are removed first.
+RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
+                          RewriteReport* report = nullptr);
+
+inline constexpr int kRewriteAttempts = 10;
+
+// The moments at which a test may act as another program would.
+enum class RewriteStage {
+  Read,         // the file was read; the new content is not made yet
+  BeforeCheck,  // the new file is written and flushed; the check of the file comes next
+  Replaced,     // the new file was put in place
+};
+void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer);
 
 // Flushes what was written to the file at path to the disk; false when it cannot be opened or
 // flushed.

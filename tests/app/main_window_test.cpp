@@ -38,10 +38,18 @@ namespace {
 
 const std::string kForeign = "127.0.0.1 localhost\n::1 localhost\n";
 
+// The lines a blocked catalogue website stands for in the section: each host for IPv4 and IPv6.
 std::string CatalogueLines(const std::string& name) {
   std::string lines;
   GetBuiltinDNSLines(name, lines);
-  return lines;
+  std::string section;
+  for (size_t at = lines.find("\n0.0.0.0 "); at != std::string::npos;) {
+    const size_t next = lines.find('\n', at + 1);
+    const std::string host = lines.substr(at + 9, next == std::string::npos ? next : next - at - 9);
+    section += "0.0.0.0 " + host + "\n:: " + host + "\n";
+    at = next;
+  }
+  return section;
 }
 
 std::string RowColors(CEnhancedListCtrl& list, int row) {
@@ -54,11 +62,9 @@ class MainWindow : public ::testing::Test {
   void SetUp() override {
     hosts_ = dir_.File("hosts");
     WriteFileBytes(hosts_, kForeign);
-    ::mkdir(dir_.File("tmp").c_str(), 0700);
     dlg_ = std::make_unique<CQuillmereDlg>();
     dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
     dlg_->Engine().SetHostsPath(hosts_);
-    dlg_->Engine().SetTempDir(dir_.File("tmp"));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
   }

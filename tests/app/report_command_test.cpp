@@ -41,11 +41,9 @@ class ReportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFileBytes(dir_.File("hosts"), "127.0.0.1 localhost\n");
-    ::mkdir(dir_.File("tmp").c_str(), 0700);
     dlg_ = std::make_unique<CQuillmereDlg>();
     dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
     dlg_->Engine().SetHostsPath(dir_.File("hosts"));
-    dlg_->Engine().SetTempDir(dir_.File("tmp"));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     ASSERT_EQ(dlg_->Settings().AddWebsiteListToFile("Caf\xc3\xa9 & \"Co\"", "cafe.example"), 1);

@@ -59,7 +59,6 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
   CQuillmereDlg dlg;
   dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
   dlg.Engine().SetHostsPath(dir.File("hosts"));
-  dlg.Engine().SetTempDir(dir.Path());
   dlg.OnInitDialog();
   ASSERT_EQ(dlg.Settings().AddWebsiteListToFile("News Portal", "news.example,www.news.example"), 1);
   dlg.Settings().builtinSiteStatus[0] = 1;

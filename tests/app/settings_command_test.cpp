@@ -33,7 +33,6 @@ class SettingsCommand : public ::testing::Test {
     previousPause_ = SettingsDlg::SetAnimationPause([](int) {});
     hosts_ = dir_.File("hosts");
     WriteFileBytes(hosts_, kForeign);
-    ::mkdir(dir_.File("tmp").c_str(), 0700);
     dlg_ = std::make_unique<CQuillmereDlg>();
     SettingsDlg& s = dlg_->Settings();
     s.SetSettingsFilePath(dir_.File("settings.db"));
@@ -41,7 +40,6 @@ class SettingsCommand : public ::testing::Test {
     ASSERT_EQ(s.AddWebsiteListToFile("News", "news.example"), 1);
     ASSERT_EQ(s.AddWebsiteListToFile("Chess", "chess.example"), 1);
     dlg_->Engine().SetHostsPath(hosts_);
-    dlg_->Engine().SetTempDir(dir_.File("tmp"));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     // News is blocked to begin with.
@@ -133,7 +131,7 @@ TEST_F(SettingsCommand, ARelistedBlockedWebsiteGetsItsNewLines) {
   EXPECT_EQ(dlg_->Table().Cell(row, kColumnDomains), "news.example,live.news.example");
   EXPECT_EQ(dlg_->Table().Cell(row, kColumnStatus), "Blocked");
   EXPECT_EQ(ReadFileBytes(hosts_),
-            kForeign + BuildHostsSection("\n0.0.0.0 news.example\n0.0.0.0 live.news.example"
+            kForeign + "\n" + BuildHostsSection("\n0.0.0.0 news.example\n0.0.0.0 live.news.example"
                                          "\n0.0.0.0 www.news.example"));
   // The re-apply does not save statuses.
   EXPECT_EQ(ReadFileBytes(dir_.File("settings.db")), dbAtClose);
@@ -149,7 +147,7 @@ TEST_F(SettingsCommand, ARemovedBlockedWebsiteLeavesTheSection) {
   });
   EXPECT_EQ(MainRow("News"), -1);
   EXPECT_EQ(dlg_->Table().RowCount(), 31);
-  EXPECT_EQ(ReadFileBytes(hosts_), kForeign + BuildHostsSection(""));
+  EXPECT_EQ(ReadFileBytes(hosts_), kForeign + "\n" + BuildHostsSection(""));
 }
 
 TEST_F(SettingsCommand, RenamingOrAddingRebuildsTheTableOnly) {

@@ -42,7 +42,6 @@ std::string PrepareFolder(const std::string& dir) {
 void PointAt(CQuillmereDlg& dlg, const std::string& dir) {
   dlg.Settings().SetSettingsFilePath(dir + "/settings.db");
   dlg.Engine().SetHostsPath(dir + "/hosts");
-  dlg.Engine().SetTempDir(dir);
 }
 
 std::set<std::string> Listing(const std::string& dir) {

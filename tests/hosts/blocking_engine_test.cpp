@@ -17,12 +17,11 @@
 #include "hosts/section.h"
 #include "message_recorder.h"
 #include "platform/paths.h"
+#include "platform/replace.h"
 #include "scratch_dir.h"
 
 namespace {
 
-const std::string kStart(kSectionStartMarker);
-const std::string kEnd(kSectionEndMarker);
 const std::string kForeign =
     "127.0.0.1 localhost\r\n# user's own line \xff\n0.0.0.0 mine.example\n";
 
@@ -46,13 +45,11 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     hosts = dir.File("hosts");
     WriteFileBytes(hosts, kForeign);
-    ::mkdir(dir.File("tmp").c_str(), 0700);
     SettingsData& s = dlg.Settings();
     s.SetSettingsFilePath(dir.File("settings.db"));
     s.InitBuiltinSiteNames();
     s.ReadSettingsFromFile();  // creates the file
     dlg.Engine().SetHostsPath(hosts);
-    dlg.Engine().SetTempDir(dir.File("tmp"));
   }
 
   void AddCustom(const std::string& name, const std::string& list, int status = 0) {
@@ -69,8 +66,19 @@ class EngineTest : public ::testing::Test {
   WebsiteTable& table() { return dlg.Table(); }
   CEnhancedListCtrl& list() { return dlg.WebsiteList(); }
 
-  std::string Section(const std::string& lines) {
-    return "\n" + kStart + "\n" + lines + "\n\n" + kEnd;
+  // The file's own text ends with a line end: one line feed stands before the section.
+  std::string Section(const std::string& lines) { return "\n" + BuildHostsSection(lines); }
+
+  // Nothing but the hosts file and settings.db is left in the folder.
+  bool OnlyOurFilesLeft() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "hosts" && name != "settings.db") {
+        ADD_FAILURE() << "left behind: " << name;
+        return false;
+      }
+    }
+    return true;
   }
 
   ScratchDir dir;
@@ -179,7 +187,7 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
   ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
-  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+  EXPECT_TRUE(OnlyOurFilesLeft());
 }
 
 TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
@@ -210,7 +218,7 @@ TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
   ::unlink(hosts.c_str());
   EXPECT_EQ(dlg.PerformBlockingOperation(0), 1);
   EXPECT_FALSE(platform::PathExists(hosts));
-  EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+  EXPECT_TRUE(OnlyOurFilesLeft());
   EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -221,8 +229,15 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     const char* message;
   } cases[] = {
       {"hosts file missing", [&] { ::unlink(hosts.c_str()); }, kHostsNotFoundMessage},
-      {"scratch directory missing", [&] { dlg.Engine().SetTempDir(dir.File("nowhere")); },
-       kRemoveListingFailedMessage},
+      {"another program keeps changing the hosts file",
+       [&] {
+         platform::SetRewriteObserverForTests([&](platform::RewriteStage stage) {
+           if (stage == platform::RewriteStage::BeforeCheck) {
+             WriteFileBytes(hosts, "192.0.2.1 other.lan\n" + ReadFileBytes(hosts));
+           }
+         });
+       },
+       kHostsKeptChangingMessage},
       {"hosts file unreadable (a directory)", [&] { dlg.Engine().SetHostsPath(dir.Path()); },
        kRemoveListingFailedMessage},
       {"hosts file not replaceable",
@@ -237,13 +252,13 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     ::unlink(hosts.c_str());
     WriteFileBytes(hosts, kForeign);
     dlg.Engine().SetHostsPath(hosts);
-    dlg.Engine().SetTempDir(dir.File("tmp"));
     c.arrange();
     dlg.RefreshListStatus();
     Mark("Reddit", "Blocked");
     messages.Clear();
 
     EXPECT_EQ(dlg.PerformBlockingOperation(0), 0);
+    platform::SetRewriteObserverForTests(nullptr);
     auto shown = messages.Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, c.message);
@@ -253,7 +268,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(table().Cell(row, kColumnPending), "Blocked");
     EXPECT_EQ(table().Cell(row, kColumnStatus), "Not Blocked");
     EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.File("tmp")));
+    EXPECT_TRUE(OnlyOurFilesLeft());
   }
 }
 

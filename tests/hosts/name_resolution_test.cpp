@@ -1,14 +1,15 @@
-// Real blocking: inside a private mount namespace a scratch file is bind-mounted over the system
-// hosts file, the engine blocks websites on the real hosts path, and the system's own name
-// resolution must answer 0.0.0.0 for every blocked host and nothing for the others.
+// Real blocking: inside a private mount namespace a scratch folder is mounted over /etc, the
+// engine blocks websites on the real hosts path, and the system's own name resolution must answer
+// 0.0.0.0 (and :: for IPv6 lookups) for every blocked host and nothing for the others.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,22 +18,29 @@
 #include "catalogue/catalogue.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
+#include "mount_namespace.h"
 #include "scratch_dir.h"
 
 namespace {
 
-// "0.0.0.0", another address, or "" when the name does not resolve (IPv4).
-std::string Resolve(const std::string& host) {
+// The first address the system's resolver gives for host in the family (AF_INET, AF_INET6 or
+// AF_UNSPEC, no flags, as browsers and curl ask), or "" when the name does not resolve.
+std::string Resolve(const std::string& host, int family = AF_INET) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = family;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
   if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || result == nullptr) {
     return "";
   }
-  char text[INET_ADDRSTRLEN] = {};
-  const auto* in = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
-  ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+  char text[INET6_ADDRSTRLEN] = {};
+  if (result->ai_family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(result->ai_addr);
+    ::inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+  } else {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
+    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+  }
   ::freeaddrinfo(result);
   return text;
 }
@@ -60,20 +68,13 @@ int FindRow(WebsiteTable& table, const std::string& name) {
 
 }  // namespace
 
-TEST(NameResolution, BlockedHostsResolveToZeroAndComeBackWhenUnblocked) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "a private mount namespace needs root";
-  }
+TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblocked) {
   ScratchDir dir;
   const std::string foreign = "127.0.0.1 localhost\n192.0.2.7 printer.lan\n";
-  WriteFileBytes(dir.File("hosts"), foreign);
-  WriteFileBytes(dir.File("nsswitch.conf"), "hosts: files\n");  // no waiting for DNS
-  ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
-  ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
-  ASSERT_EQ(::mount(dir.File("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr), 0);
-  ASSERT_EQ(
-      ::mount(dir.File("nsswitch.conf").c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr),
-      0);
+  ScratchEtc etc(dir.Path(), foreign);
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
   ASSERT_EQ(Resolve("printer.lan"), "192.0.2.7");
 
   MessageRecorder messages;
@@ -92,23 +93,34 @@ TEST(NameResolution, BlockedHostsResolveToZeroAndComeBackWhenUnblocked) {
   const std::string lines = dlg.Engine().CollectEntryLines();
   ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
   EXPECT_TRUE(messages.Messages().empty());
-
-  // The bind-mounted file was rewritten in place: the scratch file behind it holds the section.
-  const std::string written = ReadFileBytes(dir.File("hosts"));
-  EXPECT_EQ(written.rfind(foreign, 0), 0u);
-  EXPECT_NE(written.find(std::string(kSectionStartMarker)), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(etc.HostsInScratch()).rfind(foreign, 0), 0u);
 
   const auto blockedHosts = HostsOf(lines);
   ASSERT_GT(blockedHosts.size(), 10u);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "0.0.0.0") << host;
+    EXPECT_EQ(Resolve(host, AF_INET6), "::") << host;
+    EXPECT_NE(Resolve(host, AF_UNSPEC), "") << host;
+    EXPECT_NE(::gethostbyname2(host.c_str(), AF_INET6), nullptr) << host;
   }
   std::string hulu;
   GetBuiltinDNSLines("Hulu", hulu);
   for (const auto& host : HostsOf(hulu)) {
     EXPECT_EQ(Resolve(host), "") << host;
+    EXPECT_EQ(Resolve(host, AF_INET6), "") << host;
   }
   EXPECT_EQ(Resolve("printer.lan"), "192.0.2.7");
+
+  // A line appended as `echo ... >> /etc/hosts` does is a line of its own, and stays one.
+  const std::string appended = "192.0.2.50 nas.lan\n";
+  const int fd = ::open("/etc/hosts", O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, appended.data(), appended.size()), 19);
+  ::close(fd);
+  EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
+  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
+  EXPECT_EQ(Resolve(blockedHosts.front()), "0.0.0.0");
 
   for (int r = 0; r < dlg.Table().RowCount(); ++r) {
     dlg.Table().SetCell(r, kColumnPending, "Not Blocked");
@@ -116,11 +128,17 @@ TEST(NameResolution, BlockedHostsResolveToZeroAndComeBackWhenUnblocked) {
   ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "") << host;
+    EXPECT_EQ(Resolve(host, AF_INET6), "") << host;
   }
   EXPECT_EQ(Resolve("printer.lan"), "192.0.2.7");
-  EXPECT_EQ(ReadFileBytes(dir.File("hosts")), foreign + "\n" + std::string(kSectionStartMarker) +
-                                                  "\n\n\n" + std::string(kSectionEndMarker));
-
-  ::umount("/etc/nsswitch.conf");
-  ::umount("/etc/hosts");
+  EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
+  EXPECT_EQ(ReadFileBytes(etc.HostsInScratch()), foreign + appended + "\n" +
+                                                     std::string(kSectionStartMarker) + "\n\n\n" +
+                                                     std::string(kSectionEndMarker) + "\n");
+  // The rewrites happened inside the scratch folder, and left nothing else there.
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    left.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{"hosts", "nsswitch.conf", "settings.db"}));
 }

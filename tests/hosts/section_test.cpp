@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hosts/section.h"
-#include "platform/file.h"
+#include "platform/config.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -80,9 +80,32 @@ TEST(BuildCustomDNSLines, ALineThatWouldNotFitItsBufferIsLeftOutNotCut) {
 }
 
 TEST(HostsSection, Layout) {
-  EXPECT_EQ(BuildHostsSection(Lines({"a1", "a2", "b1"})),
-            "\n" + kStart + "\n\n0.0.0.0 a1\n0.0.0.0 a2\n0.0.0.0 b1\n\n" + kEnd);
-  EXPECT_EQ(BuildHostsSection(""), "\n" + kStart + "\n\n\n" + kEnd);
+  const std::string lines = Lines({"a1", "a2", "b1"});
+  EXPECT_EQ(BuildHostsSection(lines, {.blockIPv6 = false}),
+            kStart + "\n\n0.0.0.0 a1\n0.0.0.0 a2\n0.0.0.0 b1\n\n" + kEnd + "\n");
+  EXPECT_EQ(
+      BuildHostsSection(lines),
+      kStart + "\n\n0.0.0.0 a1\n:: a1\n0.0.0.0 a2\n:: a2\n0.0.0.0 b1\n:: b1\n\n" + kEnd + "\n");
+  EXPECT_EQ(BuildHostsSection(""), kStart + "\n\n\n" + kEnd + "\n");
+}
+
+TEST(HostsSection, TheIPv6LinesFollowTheInstallationsSetting) {
+  struct Case {
+    const char* conf;
+    bool blockIPv6;
+  } cases[] = {{"", true},
+               {"blockIPv6 = true", true},
+               {"blockIPv6 = FALSE", false},
+               {"[hosts]\nblockIPv6=no", false},
+               {"blockIPv6 = off", false},
+               {"blockIPv6 = 0", false},
+               {"blockIPv6 = maybe", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conf);
+    platform::SetProgramConfig(platform::Config::FromText(c.conf));
+    EXPECT_EQ(ProgramSectionOptions().blockIPv6, c.blockIPv6);
+  }
+  platform::SetProgramConfig(platform::Config());
 }
 
 TEST(StripHostsSection, Cases) {
@@ -93,15 +116,25 @@ TEST(StripHostsSection, Cases) {
   } cases[] = {
       {"no section", "127.0.0.1 localhost\n::1 localhost\n",
        "127.0.0.1 localhost\n::1 localhost\n"},
-      {"section at the end without line end",
-       "127.0.0.1 localhost\n\n" + kStart + "\n\n0.0.0.0 a\n\n" + kEnd, "127.0.0.1 localhost\n\n"},
+      {"the empty line before the start marker goes with the section",
+       "127.0.0.1 localhost\n\n" + kStart + "\n\n0.0.0.0 a\n\n" + kEnd, "127.0.0.1 localhost\n"},
+      {"only one empty line goes", "a\n\n\n" + kStart + "\n" + kEnd + "\n", "a\n\n"},
+      {"a section at the very start", "\n" + kStart + "\n" + kEnd + "\nb\n", "b\n"},
+      {"an empty CR LF line is not ours", "a\r\n\r\n" + kStart + "\n" + kEnd + "\n", "a\r\n\r\n"},
       {"lines after the end marker are kept", "a\n" + kStart + "\nx\n" + kEnd + "\nb\n", "a\nb\n"},
+      {"a line glued to the end marker is kept as a line",
+       "a\n\n" + kStart + "\n\n" + kEnd + "192.0.2.50 printer.lan\n10.0.0.1 nas\n",
+       "a\n192.0.2.50 printer.lan\n10.0.0.1 nas\n"},
+      {"a glued line at the very end", "a\n\n" + kStart + "\n" + kEnd + " 192.0.2.50 printer.lan",
+       "a\n 192.0.2.50 printer.lan"},
+      {"blanks after the end marker are not", "a\n" + kStart + "\n" + kEnd + " \t\r\nb\n",
+       "a\nb\n"},
       {"start without end drops the rest", "a\n" + kStart + "\nx\ny\n", "a\n"},
       {"end marker outside a section is kept", "a\n" + kEnd + "\nb\n", "a\n" + kEnd + "\nb\n"},
-      {"two sections", "a\n" + kStart + "\nx\n" + kEnd + "\nb\n" + kStart + "\ny\n" + kEnd + "\nc",
-       "a\nb\nc"},
-      {"marker with other text on the line",
-       "a\nfoo " + kStart + " bar\nx\nbaz" + kEnd + "qux\nb\n", "a\nb\n"},
+      {"two sections",
+       "a\n" + kStart + "\nx\n" + kEnd + "\nb\n\n" + kStart + "\ny\n" + kEnd + "\nc", "a\nb\nc"},
+      {"marker with other text on the line", "a\nfoo " + kStart + " bar\nx\nbaz" + kEnd + "\nb\n",
+       "a\nb\n"},
       {"marker in other letter case is not a marker",
        "a\n# ***** KORVANE HOSTGARDE START (DO NOT REMOVE) ***** #\nb\n",
        "a\n# ***** KORVANE HOSTGARDE START (DO NOT REMOVE) ***** #\nb\n"},
@@ -132,32 +165,35 @@ TEST(StripHostsSection, VeryLongLinesPassThroughWhole) {
   EXPECT_EQ(StripHostsSection(markerLate), "kept\n");
 }
 
-TEST(StripHostsSection, TheLineFeedBeforeTheStartMarkerStaysOutside) {
-  std::string base = "127.0.0.1 localhost\n";
-  std::string written = base + BuildHostsSection(Lines({"a.com"}));
-  EXPECT_EQ(StripHostsSection(written), base + "\n");
-}
-
-TEST(CopyWithoutHostsSection, CopiesFileToFile) {
-  ScratchDir dir;
-  std::string hostile = std::string("a\r\n\0\xff\n", 6) + std::string(70000, 'q') + "\n" + kStart +
-                        "\n0.0.0.0 x\n\n" + kEnd + "\nlast";
-  WriteFileBytes(dir.File("hosts"), hostile);
-  auto in = platform::OpenFile(dir.File("hosts"), "rb");
-  auto out = platform::OpenFile(dir.File("copy"), "wb");
-  ASSERT_EQ(CopyWithoutHostsSection(in.get(), out.get()), 1);
-  out.reset();
-  EXPECT_EQ(ReadFileBytes(dir.File("copy")), StripHostsSection(hostile));
-  EXPECT_EQ(ReadFileBytes(dir.File("copy")),
-            std::string("a\r\n\0\xff\n", 6) + std::string(70000, 'q') + "\nlast");
-}
-
-TEST(CopyWithoutHostsSection, AFailedWriteIsAFailure) {
-  auto in = platform::OpenFile("/etc/hostname", "rb");
-  auto full = platform::OpenFile("/dev/full", "wb");
-  if (!in || !full) {
-    GTEST_SKIP() << "needs /etc/hostname and /dev/full";
+// The section owns exactly one empty line before its start marker: writing the same table again
+// gives the same bytes, and lines that other programs append stay, with no empty lines piling up.
+TEST(ComposeHostsFile, RewritingIsStableAndAppendedLinesStayLines) {
+  const std::string section = BuildHostsSection(Lines({"a.com", "www.a.com"}));
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string first;  // the file after the first write
+  } cases[] = {
+      {"line end at the end", "127.0.0.1 localhost\n", "127.0.0.1 localhost\n\n" + section},
+      {"an empty line at the end", "a\n\n", "a\n\n\n" + section},
+      {"CR LF line ends", "127.0.0.1 localhost\r\n", "127.0.0.1 localhost\r\n\n" + section},
+      {"no line end at the end", "127.0.0.1 localhost", "127.0.0.1 localhost\n\n" + section},
+      {"empty file", "", "\n" + section},
+      {"written by the earlier version (no line end after the end marker)",
+       "a\n\n" + kStart + "\n\n0.0.0.0 old.com\n\n" + kEnd, "a\n\n" + section},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = ComposeHostsFile(c.start, section);
+    EXPECT_EQ(file, c.first);
+    EXPECT_EQ(ComposeHostsFile(file, section), file);
+    std::string appended;
+    for (int round = 0; round < 5; ++round) {
+      const std::string line =
+          "192.0.2." + std::to_string(round) + " printer" + std::to_string(round) + ".lan\n";
+      appended += line;
+      file = ComposeHostsFile(file + line, section);
+    }
+    EXPECT_EQ(file, StripHostsSection(c.first) + appended + "\n" + section);
   }
-  EXPECT_EQ(CopyWithoutHostsSection(in.get(), full.get()), 0);
-  EXPECT_EQ(CopyWithoutHostsSection(nullptr, full.get()), 0);
 }
