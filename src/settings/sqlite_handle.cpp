@@ -1,6 +1,13 @@
 #include "settings/sqlite_handle.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::atomic<int> g_busyTimeoutMs{kSqliteBusyTimeoutMs};
+
+}  // namespace
 
 bool SqliteConnection::Open(const std::string& path, int flags) {
   Close();
@@ -10,8 +17,13 @@ bool SqliteConnection::Open(const std::string& path, int flags) {
     sqlite3_close(db);  // SQLite may return a handle even when the open failed
     return false;
   }
+  sqlite3_busy_timeout(db, g_busyTimeoutMs.load());
   db_ = db;
   return true;
+}
+
+int SqliteConnection::SetBusyTimeout(int milliseconds) {
+  return g_busyTimeoutMs.exchange(milliseconds);
 }
 
 void SqliteConnection::Close() {

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// How long a statement waits for a lock that another connection holds before it fails.
+inline constexpr int kSqliteBusyTimeoutMs = 5000;
+
 class SqliteConnection {
  public:
   SqliteConnection() = default;
@@ -18,7 +21,8 @@ class SqliteConnection {
 
   // Opens path with SQLite's open flags (SQLITE_OPEN_READWRITE and so on); any connection held
   // before is closed first. Returns false when the open failed; the handle that SQLite may hand
-  // back on failure is released at once.
+  // back on failure is released at once. The connection's statements wait up to the busy timeout
+  // for a lock held by another connection or program.
   bool Open(const std::string& path, int flags);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -30,6 +34,10 @@ class SqliteConnection {
 
   // Rows changed by the last completed INSERT, UPDATE or DELETE.
   int Changes() const;
+
+  // The busy timeout of connections opened from now on (kSqliteBusyTimeoutMs by default);
+  // returns the one it replaces. Tests of a lock held throughout shorten it.
+  static int SetBusyTimeout(int milliseconds);
 
  private:
   sqlite3* db_ = nullptr;

@@ -6,6 +6,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -289,6 +290,7 @@ void MakeSettingsFile(const std::string& path) {
 }
 
 TEST(SettingsFile, EveryOperationReportsAnUnusableFileAndKeepsMemory) {
+  const BusyTimeoutScope shortWait(100);  // the lock below is held throughout
   for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE("condition " + std::to_string(static_cast<int>(c.condition)) + ", operation " +
                  std::to_string(static_cast<int>(c.operation)));
@@ -328,6 +330,25 @@ TEST(SettingsFile, EveryOperationReportsAnUnusableFileAndKeepsMemory) {
     }
     EXPECT_EQ(outcome, Expected(c));
   }
+}
+
+// Another program's write that ends within the wait is waited for: the file is read whole.
+TEST(SettingsFile, ALockReleasedWithinTheWaitIsWaitedFor) {
+  ScratchDir dir;
+  const std::string path = dir.File("settings.db");
+  MakeSettingsFile(path);
+  Sqlite3(path, "UPDATE Settings SET ValueInt = 1 WHERE Name = 'Reddit'");
+  SqliteConnection locker;
+  ASSERT_TRUE(locker.Open(path, SQLITE_OPEN_READWRITE));
+  ASSERT_TRUE(locker.Exec("BEGIN EXCLUSIVE"));
+  std::future<LoadedSettings> pending = ReadSettingsInBackground(path);
+  // The reader meets the lock; it goes well before the wait is over.
+  EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  ASSERT_TRUE(locker.Exec("ROLLBACK"));
+  const LoadedSettings loaded = pending.get();
+  EXPECT_EQ(loaded.result, SettingsLoadResult::kLoaded);
+  EXPECT_EQ(loaded.data.builtinSiteStatus[5], 1);
+  EXPECT_EQ(loaded.data.customSiteCount, 1u);
 }
 
 TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessageToTheCaller) {

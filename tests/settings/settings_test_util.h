@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/settings_data.h"
+#include "settings/sqlite_handle.h"
 
 #include "child_process.h"
 
@@ -17,4 +18,18 @@ std::string Describe(const SettingsData& data);
 class OwnedSettings : public SettingsData {
  public:
   platform::MessageOwner MessageBoxOwner() const override { return this; }
+};
+
+// The busy timeout of the connections opened while it lives: a lock held throughout fails after
+// this wait instead of the program's.
+class BusyTimeoutScope {
+ public:
+  explicit BusyTimeoutScope(int milliseconds)
+      : previous_(SqliteConnection::SetBusyTimeout(milliseconds)) {}
+  ~BusyTimeoutScope() { SqliteConnection::SetBusyTimeout(previous_); }
+  BusyTimeoutScope(const BusyTimeoutScope&) = delete;
+  BusyTimeoutScope& operator=(const BusyTimeoutScope&) = delete;
+
+ private:
+  int previous_;
 };
