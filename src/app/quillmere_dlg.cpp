@@ -297,14 +297,21 @@ bool CQuillmereDlg::OnInitDialog() {
   // The grain of the shaded pictures and the name of the scratch copy of the hosts file.
   platform::SeedRandom(platform::TickCount());
 
-  // Whatever these report, the start goes on; an unreadable file leaves the defaults.
+  SettingsLoadResult loadResult = SettingsLoadResult::kLoaded;
   if (settingsBeingRead_.valid()) {
     LoadedSettings loaded = settingsBeingRead_.get();
     static_cast<SettingsData&>(settings_) = loaded.data;
-    settings_.ReportSettingsLoad(loaded.result);
+    loadResult = loaded.result;
   } else {
     settings_.InitBuiltinSiteNames();
-    settings_.ReadSettingsFromFile();
+    loadResult = settings_.LoadSettingsFile();
+  }
+  settings_.ReportSettingsLoad(loadResult);
+  if (!SettingsLoadUsable(loadResult)) {
+    // A settings.db that is there but cannot be read holds the real statuses and perhaps a login
+    // password: going on with the defaults would skip the login and save them over it. Nothing
+    // has been written and the main window was never shown; no destructor runs.
+    std::_Exit(kExitSettingsUnusable);
   }
 
   if (!settings_.loginPassword.empty()) {

@@ -46,6 +46,9 @@ inline constexpr const char* kBlockingInProgressMessage =
     "Website Blocking operation is in progress... Please wait for a while & try again";
 // How long a blocking command shows its marked rows before the worker starts.
 inline constexpr unsigned kMarkedRowsPauseMs = 400;
+// The exit code of a start that ends because settings.db is there but cannot be read whole, or
+// its login password cannot be unsealed.
+inline constexpr int kExitSettingsUnusable = 1;
 
 class CQuillmereDlg : public QDialog {
   Q_OBJECT
@@ -66,7 +69,8 @@ class CQuillmereDlg : public QDialog {
   }
   // Icons, the generator's seed, the settings, the login, InitMainWindowControls, then shows the
   // window maximised. Always true. Ends the process with exit code 0 when a login password is set
-  // and the login window ends any other way than with a correct password.
+  // and the login window ends any other way than with a correct password, and with
+  // kExitSettingsUnusable after its message when settings.db is there but cannot be used.
   bool OnInitDialog();
   // The first refresh of the table, the context menu, the decoration of the buttons and labels,
   // the measures of the layout and the caption. Always 1.

@@ -82,7 +82,20 @@ constexpr const char* kSaveFailedText =
     "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
     "another application";
 constexpr const char* kSaveDoneText = "Successfully saved all your changed Settings";
-
+// The file is there but cannot be read whole; the program ends after this message.
+constexpr const char* kReadFailedText =
+    "Unable to read the saved settings from the file\n%s\n\nIt is locked by another application, "
+    "damaged, or not a settings file of this application. Nothing has been changed, and this "
+    "application will now close.\n\nPlease close any other application that uses the file and "
+    "launch this application again. If the file is damaged, restore it from a backup, or move it "
+    "elsewhere to start again with the default settings (every Website Not Blocked, no login "
+    "password).";
+// The stored login password cannot be unsealed; the program ends after this message.
+constexpr const char* kUnsealFailedText =
+    "Unable to read the login password saved in the file\n%s\n\nThe file is damaged, or the pass "
+    "phrase (sealPassphrase in hostgarde.conf) is not the one the password was saved with. Nothing "
+    "has been changed, and this application will now close.\n\nPlease restore the file or the pass "
+    "phrase and launch this application again.";
 // Text as a fixed field holds it: up to its first zero byte and at most maxChars characters.
 std::string FieldText(std::string_view text, size_t maxChars) {
   const size_t zero = text.find('\0');
@@ -104,8 +117,53 @@ std::string QuotedLiteral(std::string_view text) {
   return out;
 }
 
-void Warn(platform::MessageOwner owner, const char* text) {
+void Warn(platform::MessageOwner owner, const std::string& text) {
   platform::ShowMessage(owner, text, platform::MessageIcon::Warning);
+}
+
+// A message text with its "%s" replaced by the values, in order.
+std::string Filled(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  size_t from = 0;
+  for (std::string_view value : values) {
+    const size_t at = text.find("%s", from);
+    if (at == std::string_view::npos) {
+      break;
+    }
+    out.append(text.substr(from, at - from)).append(value);
+    from = at + 2;
+  }
+  return out.append(text.substr(from));
+}
+
+// True only when nothing at all lies at the path (not even a dangling link): only then may a
+// failed open be taken for a first start.
+bool NothingAtPath(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// A statement of "SELECT *" whose columns read by position carry the names the program gave
+// them: the file holds the program's tables, not others of the same names.
+bool HasColumns(const SqliteStatement& rows,
+                std::initializer_list<std::pair<int, std::string_view>> columns) {
+  if (!rows.Prepared()) {
+    return false;
+  }
+  for (const auto& [index, name] : columns) {
+    if (index >= rows.ColumnCount() || !EqualsIgnoreAsciiCase(rows.ColumnName(index), name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// SQLite's own check of the file's structure: a file cut short or overwritten in part is found
+// here, before any of its rows is taken.
+bool StructureIsSound(const SqliteConnection& db) {
+  SqliteStatement check(db, "PRAGMA quick_check");
+  return check.Step() == SQLITE_ROW && check.ColumnText(0, 16) == "ok" &&
+         check.Step() == SQLITE_DONE;
 }
 
 // Opens the existing file read-write without create. On failure shows missingText when nothing
@@ -233,15 +291,41 @@ void SettingsData::InitBuiltinSiteNames() {
   builtinSiteStatus.fill(0);
 }
 
+bool SettingsLoadUsable(SettingsLoadResult result) {
+  switch (result) {
+    case SettingsLoadResult::kLoaded:
+    case SettingsLoadResult::kCreated:
+    case SettingsLoadResult::kCreateFailed:
+      return true;
+    case SettingsLoadResult::kOpenFailed:
+    case SettingsLoadResult::kReadFailed:
+    case SettingsLoadResult::kUnsealFailed:
+      return false;
+  }
+  return false;
+}
+
 void SettingsData::ReadSettingsFromFile() {
   ReportSettingsLoad(LoadSettingsFile());
 }
 
 void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
-  if (result == SettingsLoadResult::kOpenFailed) {
-    Warn(MessageBoxOwner(), kLoadOpenFailedText);
-  } else if (result == SettingsLoadResult::kCreateFailed) {
-    Warn(MessageBoxOwner(), kCreateFailedText);
+  switch (result) {
+    case SettingsLoadResult::kLoaded:
+    case SettingsLoadResult::kCreated:
+      break;
+    case SettingsLoadResult::kOpenFailed:
+      Warn(MessageBoxOwner(), kLoadOpenFailedText);
+      break;
+    case SettingsLoadResult::kCreateFailed:
+      Warn(MessageBoxOwner(), kCreateFailedText);
+      break;
+    case SettingsLoadResult::kReadFailed:
+      Warn(MessageBoxOwner(), Filled(kReadFailedText, {SettingsFilePath()}));
+      break;
+    case SettingsLoadResult::kUnsealFailed:
+      Warn(MessageBoxOwner(), Filled(kUnsealFailedText, {SettingsFilePath()}));
+      break;
   }
 }
 
@@ -249,48 +333,68 @@ SettingsLoadResult SettingsData::LoadSettingsFile() {
   const std::string path = SettingsFilePath();
   SqliteConnection db;
   if (!db.Open(path, SQLITE_OPEN_READWRITE)) {
-    if (platform::PathExists(path)) {
+    if (!NothingAtPath(path)) {
       return SettingsLoadResult::kOpenFailed;
     }
     // A new file holds the defaults that memory already has.
     return CreateSettingsFile(path) == 0 ? SettingsLoadResult::kCreateFailed
                                          : SettingsLoadResult::kCreated;
   }
+  if (!StructureIsSound(db)) {
+    return SettingsLoadResult::kReadFailed;
+  }
 
+  // Read into a copy: memory takes the file only once all of it has been read.
+  SettingsData loaded(*this);
   {
     SqliteStatement rows(db, kSelectSettings);
-    if (!rows.Prepared()) {
-      return SettingsLoadResult::kLoaded;
+    if (!HasColumns(rows, {{0, "Name"}, {2, "ValueInt"}, {4, "ValueBinary"}})) {
+      return SettingsLoadResult::kReadFailed;
     }
-    while (rows.Step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = rows.Step()) == SQLITE_ROW) {
       const std::string name = rows.ColumnText(0, kMaxStoredNameChars);
       if (EqualsIgnoreAsciiCase(name, kProtectionSettingName)) {
+        if (rows.ColumnIsNull(4)) {
+          continue;  // no login password was ever saved
+        }
+        // Whatever is stored there must unseal: a password that cannot be read is not taken
+        // for none.
         const std::vector<unsigned char> sealed = rows.ColumnBlob(4);
         std::string password;
-        if (DecryptPortableSecret(sealed.data(), static_cast<long>(sealed.size()), password) == 1) {
-          loginPassword = FieldText(password, kMaxLoginPasswordChars);
+        if (DecryptPortableSecret(sealed.data(), static_cast<long>(sealed.size()), password) != 1) {
+          return SettingsLoadResult::kUnsealFailed;
         }
+        loaded.loginPassword = FieldText(password, kMaxLoginPasswordChars);
         continue;
       }
-      for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
-        if (EqualsIgnoreAsciiCase(name, builtinSiteNames[i])) {
-          builtinSiteStatus[i] = rows.ColumnInt(2);
+      for (uint32_t i = 0; i < loaded.builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
+        if (EqualsIgnoreAsciiCase(name, loaded.builtinSiteNames[i])) {
+          loaded.builtinSiteStatus[i] = rows.ColumnInt(2);
           break;
         }
       }
     }
+    if (step != SQLITE_DONE) {
+      return SettingsLoadResult::kReadFailed;
+    }
   }
 
   SqliteStatement rows(db, kSelectCustomSites);
-  if (!rows.Prepared()) {
-    return SettingsLoadResult::kLoaded;
+  if (!HasColumns(rows, {{0, "Name"}, {1, "Status"}, {2, "SiteList"}})) {
+    return SettingsLoadResult::kReadFailed;
   }
-  while (rows.Step() == SQLITE_ROW) {
+  int step = SQLITE_ROW;
+  while ((step = rows.Step()) == SQLITE_ROW) {
     const std::string list = rows.ColumnText(2, kMaxStoredNameChars);
-    if (list.size() >= 2 && customSiteCount < kCustomSiteSlots) {
-      AddCustomWebsiteList(rows.ColumnText(0, kMaxStoredNameChars), list, rows.ColumnInt(1));
+    if (list.size() >= 2 && loaded.customSiteCount < kCustomSiteSlots) {
+      loaded.AddCustomWebsiteList(rows.ColumnText(0, kMaxStoredNameChars), list, rows.ColumnInt(1));
     }
   }
+  if (step != SQLITE_DONE) {
+    return SettingsLoadResult::kReadFailed;
+  }
+  *this = loaded;
   return SettingsLoadResult::kLoaded;
 }
 

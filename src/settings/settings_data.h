@@ -24,11 +24,19 @@ inline constexpr size_t kMaxSavedPasswordChars = 499;  // a typed password that 
 
 // How loading settings.db ended (see LoadSettingsFile).
 enum class SettingsLoadResult {
-  kLoaded,        // read, as far as its statements went
+  kLoaded,        // read whole
   kCreated,       // it was missing and has been created with the defaults
-  kOpenFailed,    // it is there but cannot be opened: the defaults stay
+  kOpenFailed,    // it is there but cannot be opened
   kCreateFailed,  // it was missing and cannot be created: the defaults stay
+  kReadFailed,    // it is there but cannot be read whole: locked for longer than the wait,
+                  // damaged, no database, or without the tables and columns of the program
+  kUnsealFailed,  // its login password is there but cannot be unsealed
 };
+
+// True when the program may go on after a load that ended so: the file was read whole, or
+// there is none, so that its defaults stand in for nothing stored. Otherwise the program must
+// end without writing anything: what it would write over is the real state.
+bool SettingsLoadUsable(SettingsLoadResult result);
 
 // One custom website: the entries at one index of the three parallel arrays.
 struct CustomSite {
@@ -61,12 +69,13 @@ class SettingsData {
   void InitBuiltinSiteNames();
 
   // Loads settings.db into memory; creates the file with its default content when it is missing.
-  // Shows a message when the file cannot be opened or created; statement failures end the loading
-  // silently, keeping what was loaded.
+  // Shows a message when the file cannot be opened, created or read whole, or its login password
+  // cannot be unsealed.
   void ReadSettingsFromFile();
   // ReadSettingsFromFile in two steps: the loading, which shows no message and so may run on any
   // thread (for an object no other thread uses), and then on the window's thread the message
-  // that its result needs, if any.
+  // that its result needs, if any. Memory takes the file only when it was read whole (kLoaded);
+  // after any other result it is as it was.
   SettingsLoadResult LoadSettingsFile();
   void ReportSettingsLoad(SettingsLoadResult result) const;
 

@@ -108,3 +108,16 @@ std::vector<unsigned char> SqliteStatement::ColumnBlob(int column) const {
   }
   return std::vector<unsigned char>(data, data + count);
 }
+
+bool SqliteStatement::ColumnIsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+int SqliteStatement::ColumnCount() const {
+  return stmt_ != nullptr ? sqlite3_column_count(stmt_) : 0;
+}
+
+std::string SqliteStatement::ColumnName(int column) const {
+  const char* name = stmt_ != nullptr ? sqlite3_column_name(stmt_, column) : nullptr;
+  return name != nullptr ? std::string(name) : std::string();
+}

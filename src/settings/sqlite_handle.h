@@ -69,6 +69,11 @@ class SqliteStatement {
   std::string ColumnText(int column, size_t maxChars) const;
   int ColumnInt(int column) const;
   std::vector<unsigned char> ColumnBlob(int column) const;
+  bool ColumnIsNull(int column) const;
+
+  // The result columns of the statement: their count and their names (empty past the last).
+  int ColumnCount() const;
+  std::string ColumnName(int column) const;
 
  private:
   sqlite3_stmt* stmt_ = nullptr;

@@ -1,12 +1,16 @@
 // Start-up with a login password: the right one opens the main window, any other end of the
-// login window ends the process with exit code 0 before anything is shown or written.
+// login window ends the process with exit code 0 before anything is shown or written. A
+// settings.db that cannot be used ends it with exit code 1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +20,11 @@
 #include <vector>
 
 #include "app/quillmere_dlg.h"
+#include "damaged_settings.h"
 #include "message_recorder.h"
 #include "protect/login_dlg.h"
 #include "scratch_dir.h"
+#include "settings/sqlite_handle.h"
 
 namespace {
 
@@ -125,5 +131,80 @@ TEST_P(StartWithPasswordDeathTest, EndsWithCodeZeroHavingWrittenNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, StartWithPasswordDeathTest,
                          ::testing::Values("escape", "close box", "cancel"));
+
+// A settings.db that is there but cannot be used ends the start with exit code 1 after its
+// message (the default message handler writes it to standard error), before any login or main
+// window, having written nothing: the defaults never stand in for what the file holds.
+class StartWithUnusableSettingsDeathTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StartWithUnusableSettingsDeathTest, EndsWithCodeOneHavingWrittenNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string way = GetParam();
+  const int previousWait = SqliteConnection::SetBusyTimeout(200);
+  std::optional<ScratchDir> scratch;
+  std::string dir;
+  const char* inherited = std::getenv(kInheritedDirVariable);
+  if (inherited != nullptr) {
+    dir = inherited;
+  } else {
+    scratch.emplace();
+    dir = PrepareFolder(scratch->Path());  // the file holds a login password
+    const std::string path = dir + "/settings.db";
+    if (way == "a folder") {
+      ASSERT_EQ(::unlink(path.c_str()), 0);
+      ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    } else if (way != "locked throughout") {
+      DamageSettingsFile(path, way);
+    }
+    ::setenv(kInheritedDirVariable, dir.c_str(), 1);
+  }
+  const std::set<std::string> before = Listing(dir);
+  // Locked after the listing: closing any descriptor of the file would drop this process's lock.
+  SqliteConnection locker;
+  if (inherited == nullptr && way == "locked throughout") {
+    ASSERT_TRUE(locker.Open(dir + "/settings.db", SQLITE_OPEN_READWRITE));
+    ASSERT_TRUE(locker.Exec("BEGIN EXCLUSIVE"));
+  }
+  const char* message = way == "damaged password" ? "Unable to read the login password saved in"
+                        : way == "a folder"
+                            ? "Unable to open Settings.db file to read saved settings"
+                            : "Unable to read the saved settings from the file";
+
+  EXPECT_EXIT(
+      {
+        CQuillmereDlg dlg;
+        PointAt(dlg, dir);
+        QTimer::singleShot(0, &dlg, [] {
+          std::fprintf(stderr, "a window was shown\n");
+          std::_Exit(4);
+        });
+        dlg.OnInitDialog();
+        std::fprintf(stderr, "start-up went on\n");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(kExitSettingsUnusable), message);
+
+  ::unsetenv(kInheritedDirVariable);
+  SqliteConnection::SetBusyTimeout(previousWait);
+  EXPECT_EQ(Listing(dir), before);
+}
+
+std::vector<std::string> UnusableSettings() {
+  std::vector<std::string> ways = {"locked throughout", "a folder"};
+  for (const SettingsDamage& damage : SettingsDamages()) {
+    ways.push_back(damage.name);
+  }
+  return ways;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartWithUnusableSettingsDeathTest,
+                         ::testing::ValuesIn(UnusableSettings()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace

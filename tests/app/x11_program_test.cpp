@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_settings.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 #include "settings/settings_data.h"
@@ -167,6 +168,38 @@ TEST_F(RealProgram, CancelledLoginEndsWithCodeZeroHavingWrittenNothing) {
   x11_.RequestClose(login);
   EXPECT_EQ(run.WaitForExit(10000), 0);
   EXPECT_TRUE(x11_.FindWindows(kMainTitle).empty());
+  EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+// A settings.db that cannot be read (here overwritten with random bytes) shows its message alone:
+// no login window and no main window; closing the message ends the program with code 1, having
+// written nothing.
+TEST_F(RealProgram, UnreadableSettingsEndTheStartWithAMessageAndCodeOne) {
+  const std::string exe = InstallCopy(dir_);
+  {
+    MessageRecorder quiet;
+    SettingsData settings;
+    settings.SetSettingsFilePath(dir_.File("settings.db"));
+    settings.ReadSettingsFromFile();
+    ASSERT_EQ(settings.SaveLoginPassword("Open Sesame 42"), PasswordSaveResult::kSaved);
+  }
+  DamageSettingsFile(dir_.File("settings.db"), "random bytes");
+  const auto before = Listing(dir_.Path());
+
+  ProgramRun run(exe);
+  ASSERT_TRUE(run.Started());
+  // The message box bears the program's title too; the main window would fill the screen.
+  const xcb_window_t message = x11_.WaitForWindow(kMainTitle, kStartTimeoutMs);
+  ASSERT_NE(message, XCB_WINDOW_NONE);
+  EXPECT_LT(x11_.Geometry(message).width(), x11_.ScreenRect().width() / 2);
+  EXPECT_TRUE(x11_.FindWindows(kLoginTitle).empty());
+  ::usleep(500 * 1000);
+  SaveScreen(x11_, "settings-unreadable");
+
+  x11_.RequestClose(message);
+  EXPECT_EQ(run.WaitForExit(10000), 1);
+  EXPECT_TRUE(x11_.FindWindows(kMainTitle).empty());
+  EXPECT_TRUE(x11_.FindWindows(kLoginTitle).empty());
   EXPECT_EQ(Listing(dir_.Path()), before);
 }
 

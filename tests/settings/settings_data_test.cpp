@@ -7,6 +7,7 @@
 
 #include "catalogue/site_status.h"
 #include "message_recorder.h"
+#include "platform/config.h"
 #include "platform/paths.h"
 #include "protect/seal.h"
 #include "scratch_dir.h"
@@ -288,15 +289,47 @@ TEST_F(SettingsStore, PasswordWithoutItsRowIsAFailureNotASave) {
   EXPECT_EQ(recorder_.Messages()[0].icon, platform::MessageIcon::Warning);
 }
 
-TEST_F(SettingsStore, DamagedSealedPasswordLoadsAsNone) {
+// Only a protection row that holds nothing means no password: whatever is stored there must
+// unseal, or loading fails and memory keeps what it had.
+TEST_F(SettingsStore, AStoredPasswordThatDoesNotUnsealIsNeverTakenForNone) {
   SettingsData settings = Start();
   ASSERT_EQ(settings.SaveLoginPassword("s3cret"), PasswordSaveResult::kSaved);
-  for (const char* blob : {"X'00112233445566778899AABBCCDDEEFF00112233'", "NULL", "X''"}) {
-    SCOPED_TRACE(blob);
-    Query(std::string("UPDATE Settings SET ValueBinary = ") + blob +
-          " WHERE Name = 'bWebsiteProtection'");
-    EXPECT_EQ(Start().loginPassword, "");
+  std::string hex =
+      Query("SELECT hex(ValueBinary) FROM Settings WHERE Name = 'bWebsiteProtection'");
+  hex.pop_back();  // the shell's line end
+  const std::string sealed = "X'" + hex + "'";
+  struct Case {
+    std::string blob;
+    const char* config;
+    SettingsLoadResult result;
+    const char* password;
+  };
+  const Case cases[] = {
+      {sealed, "", SettingsLoadResult::kLoaded, "s3cret"},
+      {"NULL", "", SettingsLoadResult::kLoaded, "kept"},  // nothing stored: memory keeps its own
+      {"X'00112233445566778899AABBCCDDEEFF00112233'", "", SettingsLoadResult::kUnsealFailed, ""},
+      {"X''", "", SettingsLoadResult::kUnsealFailed, ""},
+      {"'s3cret'", "", SettingsLoadResult::kUnsealFailed, ""},
+      {sealed, "sealPassphrase = pomegral-0000-0000-0000-pomegral\n",
+       SettingsLoadResult::kUnsealFailed, ""},
+      {sealed, "sealPassphrase = short\n", SettingsLoadResult::kUnsealFailed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blob + " " + c.config);
+    Query("UPDATE Settings SET ValueBinary = " + c.blob + " WHERE Name = 'bWebsiteProtection'");
+    platform::SetProgramConfig(platform::Config::FromText(c.config));
+    SettingsData loading;
+    loading.SetSettingsFilePath(path_);
+    loading.loginPassword = "kept";
+    const std::string before = Describe(loading);
+    EXPECT_EQ(loading.LoadSettingsFile(), c.result);
+    if (c.result == SettingsLoadResult::kLoaded) {
+      EXPECT_EQ(loading.loginPassword, c.password);
+    } else {
+      EXPECT_EQ(Describe(loading), before);
+    }
   }
+  platform::SetProgramConfig(platform::Config::FromText(""));
 }
 
 }  // namespace

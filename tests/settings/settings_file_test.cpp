@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_settings.h"
 #include "message_recorder.h"
 #include "platform/paths.h"
 #include "scratch_dir.h"
@@ -71,6 +72,26 @@ constexpr const char* kSaveOpenFailed =
 constexpr const char* kSaveFailed =
     "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
     "another application";
+// The file is there but cannot be read whole; "%s" stands for its path.
+constexpr const char* kReadFailed =
+    "Unable to read the saved settings from the file\n%s\n\nIt is locked by another application, "
+    "damaged, or not a settings file of this application. Nothing has been changed, and this "
+    "application will now close.\n\nPlease close any other application that uses the file and "
+    "launch this application again. If the file is damaged, restore it from a backup, or move it "
+    "elsewhere to start again with the default settings (every Website Not Blocked, no login "
+    "password).";
+constexpr const char* kUnsealFailed =
+    "Unable to read the login password saved in the file\n%s\n\nThe file is damaged, or the pass "
+    "phrase (sealPassphrase in hostgarde.conf) is not the one the password was saved with. Nothing "
+    "has been changed, and this application will now close.\n\nPlease restore the file or the pass "
+    "phrase and launch this application again.";
+
+// A message with "%s" replaced by the path.
+std::string WithPath(const char* message, const std::string& path) {
+  std::string text = message;
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text : text.replace(at, 2, path);
+}
 
 // A folder whose file system has no hard links, as link(2) answers there.
 int NoHardLinks(const char*, const char*) {
@@ -189,7 +210,8 @@ struct FailureCase {
   Condition condition;
   Operation operation;
   int result;           // the operation's result; the password save as -1/0/1, a load as 1
-  const char* message;  // the one warning shown, or nullptr for none
+                        // when the program may go on
+  const char* message;  // the one warning shown ("%s" for the file's path), or nullptr for none
 };
 
 const FailureCase kFailureCases[] = {
@@ -198,25 +220,25 @@ const FailureCase kFailureCases[] = {
     {Condition::kMissing, Operation::kRemove, 0, kListMissing},
     {Condition::kMissing, Operation::kSavePassword, -1, kSaveMissing},
     {Condition::kMissing, Operation::kUpdateAllStatus, 0, nullptr},
-    {Condition::kDirectory, Operation::kRead, 1, kLoadOpenFailed},
+    {Condition::kDirectory, Operation::kRead, 0, kLoadOpenFailed},
     {Condition::kDirectory, Operation::kAdd, 0, kListOpenFailed},
     {Condition::kDirectory, Operation::kUpdate, 0, kListOpenFailed},
     {Condition::kDirectory, Operation::kRemove, 0, kListOpenFailed},
     {Condition::kDirectory, Operation::kSavePassword, -1, kSaveOpenFailed},
     {Condition::kDirectory, Operation::kUpdateAllStatus, 0, nullptr},
-    {Condition::kUnreadable, Operation::kRead, 1, kLoadOpenFailed},
+    {Condition::kUnreadable, Operation::kRead, 0, kLoadOpenFailed},
     {Condition::kUnreadable, Operation::kAdd, 0, kListOpenFailed},
     {Condition::kUnreadable, Operation::kUpdate, 0, kListOpenFailed},
     {Condition::kUnreadable, Operation::kRemove, 0, kListOpenFailed},
     {Condition::kUnreadable, Operation::kSavePassword, -1, kSaveOpenFailed},
     {Condition::kUnreadable, Operation::kUpdateAllStatus, 0, nullptr},
-    {Condition::kNotDatabase, Operation::kRead, 1, nullptr},
+    {Condition::kNotDatabase, Operation::kRead, 0, kReadFailed},
     {Condition::kNotDatabase, Operation::kAdd, 0, kAddFailed},
     {Condition::kNotDatabase, Operation::kUpdate, 0, kUpdateFailed},
     {Condition::kNotDatabase, Operation::kRemove, 0, kDeleteFailed},
     {Condition::kNotDatabase, Operation::kSavePassword, 0, kSaveFailed},
     {Condition::kNotDatabase, Operation::kUpdateAllStatus, 0, nullptr},
-    {Condition::kLocked, Operation::kRead, 1, nullptr},
+    {Condition::kLocked, Operation::kRead, 0, kReadFailed},
     {Condition::kLocked, Operation::kAdd, 0, kAddFailed},
     {Condition::kLocked, Operation::kUpdate, 0, kUpdateFailed},
     {Condition::kLocked, Operation::kRemove, 0, kDeleteFailed},
@@ -226,9 +248,11 @@ const FailureCase kFailureCases[] = {
 
 int Perform(Operation operation, SettingsData& settings) {
   switch (operation) {
-    case Operation::kRead:
-      settings.ReadSettingsFromFile();
-      return 1;
+    case Operation::kRead: {
+      const SettingsLoadResult result = settings.LoadSettingsFile();
+      settings.ReportSettingsLoad(result);
+      return SettingsLoadUsable(result) ? 1 : 0;
+    }
     case Operation::kAdd:
       return settings.AddWebsiteListToFile("Newcomer", "newcomer.com");
     case Operation::kUpdate:
@@ -273,10 +297,10 @@ std::string Outcome(const std::string& path, Operation operation) {
   return out;
 }
 
-std::string Expected(const FailureCase& c) {
+std::string Expected(const FailureCase& c, const std::string& path) {
   std::string out = "result " + std::to_string(c.result) + "\n";
   if (c.message != nullptr) {
-    out += std::string("warning: ") + c.message + "\n";
+    out += "warning: " + WithPath(c.message, path) + "\n";
   }
   return out + "memory unchanged";
 }
@@ -328,7 +352,7 @@ TEST(SettingsFile, EveryOperationReportsAnUnusableFileAndKeepsMemory) {
         outcome = RunAsNobody([&] { return Outcome(path, c.operation); });
         break;
     }
-    EXPECT_EQ(outcome, Expected(c));
+    EXPECT_EQ(outcome, Expected(c, path));
   }
 }
 
@@ -351,6 +375,54 @@ TEST(SettingsFile, ALockReleasedWithinTheWaitIsWaitedFor) {
   EXPECT_EQ(loaded.data.customSiteCount, 1u);
 }
 
+// A file that is there but cannot be read whole is not taken for a first start: memory keeps
+// what it had, the file and its folder stay as they are, and the message names the file.
+TEST(SettingsFile, AFileThatCannotBeReadWholeIsNeitherLoadedNorChanged) {
+  const BusyTimeoutScope shortWait(100);
+  std::vector<SettingsDamage> ways = SettingsDamages();
+  ways.push_back({"locked throughout", false});
+  for (const SettingsDamage& way : ways) {
+    SCOPED_TRACE(way.name);
+    ScratchDir dir;
+    const std::string path = dir.File("settings.db");
+    MakeSettingsFile(path);
+    {
+      SettingsData saving;
+      saving.SetSettingsFilePath(path);
+      ASSERT_EQ(saving.SaveLoginPassword("s3cret"), PasswordSaveResult::kSaved);
+    }
+    const bool locked = std::string(way.name) == "locked throughout";
+    if (!locked) {
+      DamageSettingsFile(path, way.name);
+    }
+    const std::string bytes = ReadFileBytes(path);
+    const std::vector<std::string> names = FolderNames(dir.Path());
+    SqliteConnection locker;
+    if (locked) {
+      ASSERT_TRUE(locker.Open(path, SQLITE_OPEN_READWRITE));
+      ASSERT_TRUE(locker.Exec("BEGIN EXCLUSIVE"));
+    }
+
+    MessageRecorder recorder;
+    OwnedSettings settings;
+    settings.SetSettingsFilePath(path);
+    settings.builtinSiteStatus[3] = 2;
+    const std::string before = Describe(settings);
+    const SettingsLoadResult result = settings.LoadSettingsFile();
+    EXPECT_EQ(result, way.passwordOnly ? SettingsLoadResult::kUnsealFailed
+                                       : SettingsLoadResult::kReadFailed);
+    EXPECT_FALSE(SettingsLoadUsable(result));
+    EXPECT_EQ(Describe(settings), before);
+    settings.ReportSettingsLoad(result);
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].text,
+              WithPath(way.passwordOnly ? kUnsealFailed : kReadFailed, path));
+    EXPECT_EQ(recorder.Messages()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_EQ(FolderNames(dir.Path()), names);
+  }
+}
+
 TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessageToTheCaller) {
   struct Case {
     Condition condition;
@@ -361,6 +433,7 @@ TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessage
       {Condition::kMissing, SettingsLoadResult::kCreated, nullptr},
       {Condition::kLocked, SettingsLoadResult::kLoaded, nullptr},  // a good file, not locked
       {Condition::kDirectory, SettingsLoadResult::kOpenFailed, kLoadOpenFailed},
+      {Condition::kNotDatabase, SettingsLoadResult::kReadFailed, kReadFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.condition));
@@ -368,6 +441,8 @@ TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessage
     const std::string path = dir.File("settings.db");
     if (c.condition == Condition::kDirectory) {
       ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    } else if (c.condition == Condition::kNotDatabase) {
+      WriteFileBytes(path, std::string(4096, 'x'));
     } else if (c.condition == Condition::kLocked) {
       MakeSettingsFile(path);
     }
@@ -385,8 +460,8 @@ TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessage
     recorder.Clear();
 
     loaded.data.ReportSettingsLoad(loaded.result);
-    EXPECT_EQ(recorder.Texts(),
-              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(recorder.Texts(), c.message ? std::vector<std::string>{WithPath(c.message, path)}
+                                          : std::vector<std::string>{});
   }
 }
 
