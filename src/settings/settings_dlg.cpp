@@ -433,6 +433,12 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   if (row < 0 || row >= list_->GetItemCount()) {
     return;
   }
+  // Two websites whose names differ only in case would be one website to every lookup by name,
+  // in memory and in the file: the removal of one would take both rows from the file.
+  if (FindRowNamed(name, row) >= 0) {
+    Warn(MessageBoxOwner(), kDuplicateText);
+    return;
+  }
   const std::string oldName = TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1));
   const std::string oldList = list_->GetItemText(row, kListColumn, kReadChars + 1);
   const bool listChanged = !EqualsIgnoreAsciiCase(oldList, list);
@@ -465,12 +471,9 @@ void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
     FinishEdit();
     return;
   }
-  for (int row = 0; row < count; ++row) {
-    if (EqualsIgnoreAsciiCase(TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1)),
-                              name)) {
-      Warn(MessageBoxOwner(), kDuplicateText);
-      return;
-    }
+  if (FindRowNamed(name) >= 0) {
+    Warn(MessageBoxOwner(), kDuplicateText);
+    return;
   }
   if (AddWebsiteListToFile(name, list) == 0) {
     platform::ShowMessage(MessageBoxOwner(), kAddFailedText, platform::MessageIcon::Error);
@@ -485,6 +488,17 @@ void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
   list_->RepaintNow();
   websiteListChanged = 1;
   FinishEdit();
+}
+
+int SettingsDlg::FindRowNamed(const std::string& name, int exceptRow) {
+  for (int row = 0; row < list_->GetItemCount(); ++row) {
+    if (row != exceptRow &&
+        EqualsIgnoreAsciiCase(TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1)),
+                              name)) {
+      return row;
+    }
+  }
+  return -1;
 }
 
 // Shows a changed row white on blue for a moment; its selection is taken off so the colours show.

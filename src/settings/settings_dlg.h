@@ -119,6 +119,9 @@ class SettingsDlg : public QDialog, public SettingsData {
   void UpdateWebsite(const std::string& name, const std::string& list);
   void AddWebsite(const std::string& name, const std::string& list);
   void FinishEdit();
+  // The first row other than exceptRow whose name (blanks trimmed) equals name ignoring ASCII
+  // case, or -1.
+  int FindRowNamed(const std::string& name, int exceptRow = -1);
   void Highlight(int row);
   void CopySelected(int column);
 

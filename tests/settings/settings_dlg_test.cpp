@@ -316,6 +316,39 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
   EXPECT_EQ(dlg_.websiteListChanged, 1);
 }
 
+// A rename onto another website's name, whatever its case, is refused as Add refuses it: such a
+// pair would be one website to every lookup by name (a removal of one took both rows).
+TEST_F(SettingsWindow, UpdateRefusesTheNameOfAnotherWebsite) {
+  dlg_.AddWebsiteListToFile("MySite", "mysite.example");
+  dlg_.AddWebsiteListToFile("Other", "other.example");
+  Open();
+  ASSERT_EQ(Rows()[1], " Other|other.example|0");
+  DoubleClickRow(1);
+  Type(name_, "MYSITE");
+  QTest::mouseClick(add_, Qt::LeftButton);
+  ExpectOnlyMessage(kDuplicate, MessageIcon::Warning);
+  EXPECT_EQ(name_->text(), "MYSITE");
+  EXPECT_EQ(dlg_.AddButtonCaption(), "Update");
+  EXPECT_EQ(FileRows(), "MySite|0|mysite.example\nOther|0|other.example\n");
+  EXPECT_EQ(Rows()[1], " Other|other.example|0");
+  EXPECT_EQ(dlg_.websiteListChanged, 0);
+
+  // The website's own name in another case is no other website's.
+  DoubleClickRow(0);
+  Type(name_, "MYSITE");
+  QTest::mouseClick(add_, Qt::LeftButton);
+  EXPECT_TRUE(messages_.Texts().empty());
+  EXPECT_EQ(FileRows(), "MYSITE|0|mysite.example\nOther|0|other.example\n");
+
+  // Each removal takes its own row only.
+  messages_.AnswerNext(MessageAnswer::Yes);
+  SelectRow(1);
+  dlg_.ContextMenu().findChild<QAction*>("menu32781")->trigger();
+  EXPECT_EQ(FileRows(), "MYSITE|0|mysite.example\n");
+  ASSERT_EQ(dlg_.customSiteCount, 1u);
+  EXPECT_EQ(dlg_.GetCustomSite(0).name, "MYSITE");
+}
+
 // Sorting the list between Edit and Update does not turn the update onto another website.
 TEST_F(SettingsWindow, UpdateFollowsTheEditedWebsiteThroughASort) {
   dlg_.AddWebsiteListToFile("Chess", "chess.example");
