@@ -326,6 +326,8 @@ bool CQuillmereDlg::OnInitDialog() {
   layoutReady_ = 1;
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
   ShowMaximizedOnDesktop(*this);
+  // Once, over the window: the custom websites whose stored lists are left out of the hosts file.
+  settings_.ReportUncheckedCustomSites();
   return true;
 }
 

@@ -68,8 +68,9 @@ class CQuillmereDlg : public QDialog {
     settingsBeingRead_ = std::move(pending);
   }
   // Icons, the generator's seed, the settings, the login, InitMainWindowControls, then shows the
-  // window maximised. Always true. Ends the process with exit code 0 when a login password is set
-  // and the login window ends any other way than with a correct password, and with
+  // window maximised and names the custom websites whose stored domain lists are not valid (they
+  // are left out of the hosts file). Always true. Ends the process with exit code 0 when a login
+  // password is set and the login window ends any other way than with a correct password, and with
   // kExitSettingsUnusable after its message when settings.db is there but cannot be used.
   bool OnInitDialog();
   // The first refresh of the table, the context menu, the decoration of the buttons and labels,

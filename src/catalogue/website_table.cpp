@@ -1,6 +1,7 @@
 #include "catalogue/website_table.h"
 
 #include "controls/enhanced_list.h"
+#include "settings/website_list.h"
 
 namespace {
 
@@ -61,7 +62,11 @@ bool WebsiteTable::IsBlocked(int row) const {
 
 bool WebsiteTable::IsToBeBlocked(int row) const {
   std::string pending = Cell(row, kColumnPending);
-  return pending.empty() ? IsBlocked(row) : IsBlockedText(pending);
+  if (!(pending.empty() ? IsBlocked(row) : IsBlockedText(pending))) {
+    return false;
+  }
+  std::string normal;
+  return !IsCustomRow(row) || VerifyWebsiteList(Cell(row, kColumnDomains), normal) == 1;
 }
 
 void WebsiteTable::ColorBySettledStatus(int row) {

@@ -43,7 +43,10 @@ class WebsiteTable {
   std::string Name(int row) const;  // the Website cell without its leading blank
   bool IsCustomRow(int row) const;  // by the Key cell
   bool IsBlocked(int row) const;    // Current Status is "Blocked" (ASCII case ignored)
-  // The status a blocking operation applies: the Pending cell when set, else Current Status.
+  // The status a blocking operation applies: the Pending cell when set, else Current Status. A
+  // custom row whose domain list fails the check of a typed list (VerifyWebsiteList) is never to
+  // be blocked: such a list came from a settings.db changed elsewhere, and its lines are not
+  // written into the hosts file.
   bool IsToBeBlocked(int row) const;
   // Colours the row by its settled status and kind.
   void ColorBySettledStatus(int row);

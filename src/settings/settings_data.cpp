@@ -17,6 +17,7 @@
 #include "platform/replace.h"
 #include "protect/seal.h"
 #include "settings/sqlite_handle.h"
+#include "settings/website_list.h"
 
 static_assert(kBuiltinSiteCount <= kBuiltinSiteSlots, "every built-in website needs a slot");
 
@@ -96,6 +97,13 @@ constexpr const char* kUnsealFailedText =
     "phrase (sealPassphrase in hostgarde.conf) is not the one the password was saved with. Nothing "
     "has been changed, and this application will now close.\n\nPlease restore the file or the pass "
     "phrase and launch this application again.";
+// Custom websites whose stored domain lists fail the list check: one line per website.
+constexpr const char* kUncheckedListsText =
+    "These custom Websites are not blocked: their domain lists saved in the file %s are not "
+    "valid, so they are never written into the hosts file.\n\n%s\nA domain list holds domains "
+    "separated by commas; each domain has at least one dot and only letters, digits, hyphens and "
+    "dots. Please open Settings, edit these Websites and enter their domain lists again.";
+
 // Text as a fixed field holds it: up to its first zero byte and at most maxChars characters.
 std::string FieldText(std::string_view text, size_t maxChars) {
   const size_t zero = text.find('\0');
@@ -396,6 +404,29 @@ SettingsLoadResult SettingsData::LoadSettingsFile() {
   }
   *this = loaded;
   return SettingsLoadResult::kLoaded;
+}
+
+std::vector<std::string> SettingsData::UncheckedCustomSites() const {
+  std::vector<std::string> names;
+  std::string normal;
+  for (uint32_t j = 0; j < customSiteCount && j < kCustomSiteSlots; ++j) {
+    if (VerifyWebsiteList(customSiteLists[j], normal) == 0) {
+      names.push_back(customSiteNames[j]);
+    }
+  }
+  return names;
+}
+
+size_t SettingsData::ReportUncheckedCustomSites() const {
+  const std::vector<std::string> names = UncheckedCustomSites();
+  if (!names.empty()) {
+    std::string lines;
+    for (const std::string& name : names) {
+      lines += "\"" + name + "\"\n";
+    }
+    Warn(MessageBoxOwner(), Filled(kUncheckedListsText, {SettingsFilePath(), lines}));
+  }
+  return names.size();
 }
 
 std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path) {

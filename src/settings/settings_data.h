@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "platform/message.h"
 
@@ -78,6 +79,13 @@ class SettingsData {
   // after any other result it is as it was.
   SettingsLoadResult LoadSettingsFile();
   void ReportSettingsLoad(SettingsLoadResult result) const;
+
+  // The custom websites whose domain lists fail the check of a typed list (VerifyWebsiteList):
+  // they came from a file changed outside the program and are never written into the hosts file.
+  std::vector<std::string> UncheckedCustomSites() const;
+  // Tells the user which custom websites are left out of the hosts file and why, when any are.
+  // Returns their number.
+  size_t ReportUncheckedCustomSites() const;
 
   // Creates a new settings file at path with the default content, readable and writable by its
   // owner only. Never touches an existing file. On a failed statement the new file is removed.

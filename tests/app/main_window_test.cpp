@@ -25,6 +25,7 @@
 #include "app/quillmere_dlg.h"
 #include "app/window_thread_message.h"
 #include "catalogue/catalogue.h"
+#include "child_process.h"
 #include "controls/enhanced_list.h"
 #include "controls/hyperlink.h"
 #include "controls/shade_button.h"
@@ -509,6 +510,42 @@ TEST_F(MainWindow, SettingsCommandIsRefusedWhileBlocking) {
   });
   QTest::mouseClick(Button(kIdSettings), Qt::LeftButton);
   EXPECT_FALSE(dlg_->Settings().isVisible());
+}
+
+// A domain list that another program stored in settings.db goes through the same check as a
+// typed one: a list that fails it never reaches the hosts file (here it would add a line of its
+// own), and the user is told once, when the window opens.
+TEST(MainWindowStoredLists, AListThatFailsTheCheckIsNeverWrittenIntoTheHostsFile) {
+  ScratchDir dir;
+  MessageRecorder messages;
+  const std::string hosts = dir.File("hosts");
+  WriteFileBytes(hosts, kForeign);
+  {
+    SettingsData maker;
+    ASSERT_EQ(maker.CreateSettingsFile(dir.File("settings.db")), 1);
+  }
+  Sqlite3(dir.File("settings.db"),
+          "INSERT INTO CustomSites VALUES ('Good', 1, 'good.example'), "
+          "('Injected', 1, 'evil.example' || char(10) || '1.2.3.4 bank.example')");
+  CQuillmereDlg dlg;
+  dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
+  dlg.Engine().SetHostsPath(hosts);
+  dlg.Engine().SetTempDir(dir.Path());
+  dlg.OnInitDialog();
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("\n\n\"Injected\"\n\n"), std::string::npos);
+  EXPECT_EQ(messages.Messages()[0].owner, static_cast<const void*>(static_cast<QWidget*>(&dlg)));
+  ASSERT_EQ(dlg.Table().RowCount(), 32);  // loaded and shown all the same
+
+  messages.Clear();
+  QTest::mouseClick(dlg.Button(kIdBlockAll), Qt::LeftButton);
+  dlg.WaitForBlockingWorker();
+  const std::string written = ReadFileBytes(hosts);
+  EXPECT_NE(written.find("0.0.0.0 good.example"), std::string::npos);
+  EXPECT_NE(written.find(CatalogueLines("Reddit")), std::string::npos);
+  EXPECT_EQ(written.find("evil.example"), std::string::npos);
+  EXPECT_EQ(written.find("bank.example"), std::string::npos);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{kBlockingSuccessMessage});
 }
 
 }  // namespace

@@ -212,6 +212,39 @@ TEST_F(SettingsStore, LoadingTakesWhatTheFileHolds) {
   EXPECT_EQ(Query("SELECT ValueInt FROM Settings WHERE Name = 'Unknown'"), "1\n");
 }
 
+// Lists stored by another program are loaded as they are, and those that the check of a typed
+// list refuses are named, once, with the file they came from.
+TEST_F(SettingsStore, StoredListsThatFailTheListCheckAreLoadedAndNamed) {
+  Start();
+  Query(
+      "INSERT INTO CustomSites VALUES ('Good', 1, 'good.example,www.good.example'), "
+      "('Shouting', 1, 'HTTPS://GOOD.EXAMPLE'), "
+      "('Injected', 1, 'evil.example' || char(10) || '1.2.3.4 bank.example'), "
+      "('Blank', 0, 'a.example, b.example'), ('NoDot', 1, 'localhost')");
+  SettingsData settings = Start();
+  ASSERT_EQ(settings.customSiteCount, 5u);
+  EXPECT_EQ(settings.GetCustomSite(2).list, "evil.example\n1.2.3.4 bank.example");
+  EXPECT_EQ(settings.UncheckedCustomSites(),
+            (std::vector<std::string>{"Injected", "Blank", "NoDot"}));
+
+  recorder_.Clear();
+  EXPECT_EQ(settings.ReportUncheckedCustomSites(), 3u);
+  EXPECT_EQ(
+      recorder_.Texts(),
+      std::vector<std::string>{
+          "These custom Websites are not blocked: their domain lists saved in the file " + path_ +
+          " are not valid, so they are never written into the hosts file.\n\n\"Injected\"\n"
+          "\"Blank\"\n\"NoDot\"\n\nA domain list holds domains separated by commas; each "
+          "domain has at least one dot and only letters, digits, hyphens and dots. Please "
+          "open Settings, edit these Websites and enter their domain lists again."});
+  EXPECT_EQ(recorder_.Messages()[0].icon, platform::MessageIcon::Warning);
+
+  recorder_.Clear();
+  Query("DELETE FROM CustomSites WHERE Name IN ('Injected', 'Blank', 'NoDot')");
+  EXPECT_EQ(Start().ReportUncheckedCustomSites(), 0u);
+  EXPECT_TRUE(recorder_.Texts().empty());
+}
+
 TEST_F(SettingsStore, OverlongNamesAndListsAreCutAlikeInFileAndMemory) {
   SettingsData settings = Start();
   const std::string name(150, 'N');
