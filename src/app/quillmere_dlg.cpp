@@ -162,6 +162,10 @@ void CQuillmereDlg::CreateControls() {
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { OnRightClickList(list_->viewport()->mapToGlobal(pos)); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this, &CQuillmereDlg::OnListItemChanged);
+  // The worker of a blocking command addresses the rows by index: a sort under it would point
+  // its results at other websites. Refused like the other commands on the table while it runs.
+  list_->SetSortAllowed(
+      [this] { return g_bBlockingInProgress.load() == 0 && !IsBlockingWorkerRunning(); });
 
   AddButton(kIdBlock, "Block", "blockButton", du.Rect(128, 263, 54, 17));
   AddButton(kIdUnblock, "Unblock", "unblockButton", du.Rect(194, 263, 54, 17));

@@ -561,7 +561,14 @@ int CEnhancedListCtrl::CompareRows(std::intptr_t itemData1, std::intptr_t itemDa
   return CompareSortTexts(first, second);
 }
 
+void CEnhancedListCtrl::SetSortAllowed(std::function<bool()> allowed) {
+  sortAllowed_ = std::move(allowed);
+}
+
 void CEnhancedListCtrl::SortColumn(int column) {
+  if (sortAllowed_ && !sortAllowed_()) {
+    return;  // refused: nothing changes, not even the shared sort state
+  }
   ListSortState& state = SharedSortState();
   state.sortColumn = column;
   state.sortType = ColumnSortType(column);

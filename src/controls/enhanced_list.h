@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,7 +154,11 @@ class CEnhancedListCtrl : public QTreeWidget {
   // indexes are the two item data values.
   static int CompareRows(std::intptr_t itemData1, std::intptr_t itemData2, CEnhancedListCtrl* list);
   // A click on a column header: sorts by it unless it is SortNone, reversing the shared direction.
+  // Refused, changing nothing, while the owner's condition (SetSortAllowed) says no.
   void SortColumn(int column);
+  // The condition under which header clicks sort (always when none is set): the owner refuses
+  // them while others address the rows by index.
+  void SetSortAllowed(std::function<bool()> allowed);
   // Shows the direction on the header: an up mark when ascending.
   void SetSortArrow(int column, bool ascending);
   // Sets every row's item data to its index.
@@ -178,4 +183,5 @@ class CEnhancedListCtrl : public QTreeWidget {
   std::vector<int> lockedColumns_;
   std::string toolTipText_;
   QList<QIcon> images_;
+  std::function<bool()> sortAllowed_;
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -255,6 +256,50 @@ TEST_F(MainWindow, BlockAllThenUnblockAll) {
   EXPECT_EQ(Statuses(), std::vector<std::string>(30, "Not Blocked"));
   EXPECT_EQ(ReadFileBytes(hosts_).find("0.0.0.0"), std::string::npos);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, kBlockingSuccessMessage));
+}
+
+// The worker reads and writes the rows by index: header clicks while it runs are refused, so
+// that the table, the hosts file and settings.db end up telling the same story.
+TEST_F(MainWindow, HeaderClicksWhileTheWorkerRunsAreRefused) {
+  ClickRow(Row("Reddit"));
+  ClickAndApply(kIdBlock);  // one website blocked before, the others not
+  messages_.Clear();
+  auto rows = [this] {
+    std::vector<std::string> names;
+    for (int r = 0; r < Table().RowCount(); ++r) {
+      names.push_back(Table().Name(r) + "|" + Table().Cell(r, kColumnStatus) + "|" +
+                      Table().Cell(r, kColumnPending));
+    }
+    return names;
+  };
+  std::vector<std::string> expected;
+  for (int r = 0; r < Table().RowCount(); ++r) {
+    expected.push_back(Table().Name(r) + "|Not Blocked|");
+  }
+  QHeaderView* header = List().header();
+  auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
+  };
+
+  QTest::mouseClick(Button(kIdUnblockAll), Qt::LeftButton);
+  int clicks = 0;
+  while (dlg_->IsBlockingWorkerRunning()) {
+    clickHeader(clicks++ % 3);  // between every two requests of the worker
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  dlg_->WaitForBlockingWorker();
+  ASSERT_GT(clicks, 10);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kBlockingSuccessMessage});
+
+  EXPECT_EQ(rows(), expected);  // in the same order, every one unblocked, nothing pending
+  EXPECT_EQ(ReadFileBytes(hosts_).find("0.0.0.0"), std::string::npos);
+  EXPECT_EQ(Sqlite3(dir_.File("settings.db"), "SELECT count(*) FROM Settings WHERE ValueInt <> 0"),
+            "0\n");
+
+  // Once the worker has ended, a click sorts again.
+  clickHeader(0);
+  EXPECT_NE(rows(), expected);
 }
 
 TEST_F(MainWindow, WindowGoneWhileItsWorkerRunsWaitsForIt) {
