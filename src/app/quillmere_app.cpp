@@ -26,7 +26,7 @@ int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&
 bool CQuillmereApp::InitInstance() {
   platform::InstallQtMessageHandler();
   ShowMessagesOnWindowThread();
-  CStaticHyperLink::SetLauncher([](const std::string& url) { LaunchInternetExplorer(url); });
+  CStaticHyperLink::SetLauncher([](const std::string& url) { OpenLinkAddress(url); });
 
   // settings.db is read on its own thread while the window is made; the window takes the result
   // at the point of its start where it reads the settings.

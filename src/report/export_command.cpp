@@ -14,7 +14,7 @@ int ExportStatusReport(platform::MessageOwner owner, const std::vector<ReportRow
   }
   // Whether the viewer starts is not looked at: the report is written either way.
   if (static_cast<ReportFormat>(choice.format) == ReportFormat::Html) {
-    LaunchInternetExplorer(path);
+    OpenLocalFile(path);  // a file, never read as an address
   } else {
     LaunchApplication(EditorProgram(), {path});
   }

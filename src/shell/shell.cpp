@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QString>
@@ -78,14 +79,35 @@ QUrl TargetUrl(const std::string& target) {
   return QUrl::fromUserInput(t, QDir::currentPath());
 }
 
-int LaunchInternetExplorer(const std::string& text) {
-  std::string target = LaunchTarget(text);
+namespace {
+
+// Hands url to the desktop; when it cannot open it, starts the fallback browser with target.
+int OpenWithDesktopOrBrowser(const QUrl& url, const std::string& target) {
   const UrlOpener& opener = CurrentOpener();
-  QUrl url = TargetUrl(target);
   if (opener ? opener(url) : DesktopOpenUrl(url)) {
     return 1;
   }
   return LaunchApplication(BrowserProgram(), {target});
+}
+
+}  // namespace
+
+int LaunchInternetExplorer(const std::string& text) {
+  std::string target = LaunchTarget(text);
+  return OpenWithDesktopOrBrowser(TargetUrl(target), target);
+}
+
+int OpenLocalFile(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  return OpenWithDesktopOrBrowser(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()), path);
+}
+
+int OpenLinkAddress(const std::string& address) {
+  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+  if (url.isValid() && url.isLocalFile()) {
+    return OpenWithDesktopOrBrowser(url, address);
+  }
+  return LaunchInternetExplorer(address);
 }
 
 int LaunchApplication(const std::string& program, const std::vector<std::string>& arguments) {

@@ -32,6 +32,17 @@ std::string EditorProgram();
 // opened the target, otherwise the result of LaunchApplication for the browser.
 int LaunchInternetExplorer(const std::string& text);
 
+// Opens a local file (a report) with the desktop's default program for its type. The file URL
+// is built from the path itself: no rule for addresses applies, so a path that holds "0.0.0.0"
+// stays that path. When the desktop cannot open it, the fallback browser is started with the path
+// as its one argument. Returns 1 when the desktop opened it, otherwise the result of
+// LaunchApplication for the browser.
+int OpenLocalFile(const std::string& path);
+
+// Opens the address of a link label: a file URL (the user guide beside the program) as the URL it
+// is, with the fallback browser as above; any other address through LaunchInternetExplorer.
+int OpenLinkAddress(const std::string& address);
+
 // The address LaunchInternetExplorer opens for a text, and the URL it hands to the desktop.
 std::string LaunchTarget(const std::string& text);
 QUrl TargetUrl(const std::string& target);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -100,6 +101,16 @@ TEST_F(ExportCommandTest, TheChosenTypeDecidesTheFileAndHowItOpens) {
     }
   }
   EXPECT_TRUE(messages.Texts().empty());
+}
+
+// An HTML report opens as the file it is, even in a folder whose name reads like a host line.
+TEST_F(ExportCommandTest, AnHtmlReportOpensAsAFileWhateverItsPathHolds) {
+  ASSERT_EQ(::mkdir(dir.File("0.0.0.0 reports").c_str(), 0700), 0);
+  EXPECT_EQ(
+      ExportStatusReport(nullptr, kRows, Answer("0.0.0.0 reports/status", ReportFormat::Html)), 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].isLocalFile()) << opened[0].toString().toStdString();
+  EXPECT_EQ(opened[0].toLocalFile().toStdString(), dir.File("0.0.0.0 reports/status.html"));
 }
 
 TEST_F(ExportCommandTest, OtherReportsOpenInTheConfiguredEditor) {

@@ -99,6 +99,36 @@ TEST_F(ShellTest, OpensAFilePathUnchangedAsALocalFile) {
   }
 }
 
+// Reports and the user guide are files: their paths are never read as host lines, whatever
+// they hold.
+TEST_F(ShellTest, LocalFilesOpenAsTheFilesTheyAre) {
+  const std::string report = "/tmp/reports 0.0.0.0/status.html";
+  const std::string guide = "file:///opt/hostgarde-0.0.0.0/guide/index.html#about";
+  for (bool desktopOpens : {true, false}) {
+    SCOPED_TRACE(desktopOpens);
+    ShellRecorder shell(desktopOpens);
+    EXPECT_EQ(OpenLocalFile(report), 1);
+    EXPECT_EQ(OpenLinkAddress(guide), 1);
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened[0], QUrl::fromLocalFile(QString::fromStdString(report)));
+    EXPECT_EQ(shell.opened[1].toString().toStdString(), guide);
+    if (desktopOpens) {
+      EXPECT_TRUE(shell.started.empty());
+    } else {
+      ASSERT_EQ(shell.started.size(), 2u);
+      EXPECT_EQ(shell.started[0].arguments, std::vector<std::string>{report});
+      EXPECT_EQ(shell.started[1].arguments, std::vector<std::string>{guide});
+    }
+  }
+  // Other addresses of links keep the rules of LaunchInternetExplorer.
+  ShellRecorder shell;
+  OpenLinkAddress("https://help.example/guide");
+  OpenLinkAddress("0.0.0.0 www.example.com");
+  ASSERT_EQ(shell.opened.size(), 2u);
+  EXPECT_EQ(shell.opened[0].toString(), "https://help.example/guide");
+  EXPECT_EQ(shell.opened[1].toString(), "https://www.example.com");
+}
+
 TEST_F(ShellTest, FallsBackToTheBrowserProgramWithTheTargetAsItsOneArgument) {
   for (bool browserStarts : {true, false}) {
     ShellRecorder shell(false, browserStarts);
