@@ -21,8 +21,13 @@ struct ReportSaveChoice {
 using ReportSaveDialog = std::function<bool(
     platform::MessageOwner owner, const std::string& initialName, ReportSaveChoice& choice)>;
 
-// Runs the command over the rows in display order. Returns 1 when a report was written (its
-// viewer was started or at least asked for), 0 when the dialog was cancelled, the type was none
-// of the four or the writer failed (after its message); nothing is opened then.
+// The question before an existing file at path is replaced.
+std::string ReplaceReportQuestion(const std::string& path);
+
+// Runs the command over the rows in display order. When something already lies at the path the
+// report is written to, asks first (ReplaceReportQuestion, Yes and No). Returns 1 when a report
+// was written (its viewer was started or at least asked for), 0 when the dialog was cancelled,
+// the type was none of the four, the answer was not Yes or the writer failed (after its
+// message); nothing is opened then.
 int ExportStatusReport(platform::MessageOwner owner, const std::vector<ReportRow>& rows,
                        const ReportSaveDialog& dialog);

@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "catalogue/site_status.h"
 #include "platform/config.h"
 #include "platform/file.h"
@@ -241,11 +247,33 @@ std::string JsonReport(const std::vector<ReportRow>& rows) {
   return out;
 }
 
+// Opens the file at path for writing, never through a symbolic link there: a new file is created
+// exclusively (so nothing can be slipped in under its name meanwhile), an existing one is
+// truncated only when it is not a link. Null on failure.
+platform::UniqueFile OpenReportFile(const std::string& path) {
+#ifdef _WIN32
+  return platform::OpenFile(path, "wb");
+#else
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+  }
+  return platform::UniqueFile(file);
+#endif
+}
+
 // Creates or truncates the file and writes the report. A file that cannot be created, or whose
 // bytes do not all reach the disk, is a failure with the format's message.
 int WriteReportFile(platform::MessageOwner owner, const std::string& path,
                     const std::string& content, const char* failureMessage) {
-  platform::UniqueFile file = platform::OpenFile(path, "wb");
+  platform::UniqueFile file = OpenReportFile(path);
   bool ok = file != nullptr;
   if (ok) {
     ok = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();

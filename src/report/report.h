@@ -73,7 +73,7 @@ const ReportType* FindReportType(int format);
 std::string DefaultUserGuideUrl();
 
 // The writers. 1 on success; 0 when the file could not be created or written, after an error
-// message owned by owner.
+// message owned by owner. A symbolic link at the path is never followed: it is a failure.
 int ExportResultToFile(platform::MessageOwner owner, const std::string& path,
                        const std::vector<ReportRow>& rows);
 int ExportResultToCSVFile(platform::MessageOwner owner, const std::string& path,

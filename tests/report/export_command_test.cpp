@@ -113,6 +113,30 @@ TEST_F(ExportCommandTest, AnHtmlReportOpensAsAFileWhateverItsPathHolds) {
   EXPECT_EQ(opened[0].toLocalFile().toStdString(), dir.File("0.0.0.0 reports/status.html"));
 }
 
+// Before a file is replaced the user is asked, about the file that would really be written
+// (the typed name with the chosen type's extension); anything but Yes writes and opens nothing.
+TEST_F(ExportCommandTest, AnExistingReportIsReplacedOnlyAfterAYes) {
+  const std::string path = dir.File("status.html");
+  for (platform::MessageAnswer answer :
+       {platform::MessageAnswer::No, platform::MessageAnswer::Yes}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    WriteFileBytes(path, "last week's report");
+    messages.Clear();
+    opened.clear();
+    messages.AnswerNext(answer);
+    const bool yes = answer == platform::MessageAnswer::Yes;
+    EXPECT_EQ(ExportStatusReport(&dir, kRows, Answer("status", ReportFormat::Html)), yes ? 1 : 0);
+    const auto asked = messages.Messages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "The file " + path + " already exists.\n\nDo you want to replace it?");
+    EXPECT_EQ(asked[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(asked[0].icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(asked[0].owner, &dir);
+    EXPECT_EQ(ReadFileBytes(path) == "last week's report", !yes);
+    EXPECT_EQ(opened.size(), yes ? 1u : 0u);
+  }
+}
+
 TEST_F(ExportCommandTest, OtherReportsOpenInTheConfiguredEditor) {
   platform::SetProgramConfig(platform::Config::FromText("editor = /usr/bin/text editor\n"));
   EXPECT_EQ(ExportStatusReport(nullptr, kRows, Answer("it's a \"report\"", ReportFormat::Csv)), 1);

@@ -367,6 +367,27 @@ TEST_F(ReportTest, AFileThatCannotBeCreatedGivesTheFormatsMessage) {
   }
 }
 
+// A symbolic link at the chosen path is never written through, whether it leads to a file or to
+// nothing yet: each writer refuses with its message, and the link and its target stay as they were.
+TEST_F(ReportTest, ALinkAtThePathIsNeverFollowed) {
+  WriteFileBytes(dir.File("target"), "someone else's file");
+  ASSERT_EQ(::symlink(dir.File("target").c_str(), dir.File("to target").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("nothing yet").c_str(), dir.File("dangling").c_str()), 0);
+  for (const WriterCase& w : kWriters) {
+    for (const char* link : {"to target", "dangling"}) {
+      SCOPED_TRACE(std::string(w.message) + " / " + link);
+      messages.Clear();
+      EXPECT_EQ(w.writer(&dir, dir.File(link), CaseRows()), 0);
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{w.message});
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("target")), "someone else's file");
+  EXPECT_FALSE(platform::PathExists(dir.File("nothing yet")));
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.File("to target").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // A report whose bytes do not all reach the disk is not reported as written.
 TEST_F(ReportTest, AFailedWriteGivesTheFormatsMessage) {
   if (!platform::PathExists("/dev/full")) {
