@@ -136,6 +136,39 @@ TEST_F(SettingsStore, StatusesAndCustomWebsitesSurviveARestart) {
   EXPECT_TRUE(recorder_.Texts().empty());
 }
 
+// The statuses are saved all or nothing: a statement that fails part way (here refused by a
+// trigger, after earlier ones changed their rows) leaves every stored status as it was.
+TEST_F(SettingsStore, AStatusSaveThatFailsPartWayChangesNoStoredStatus) {
+  SettingsData settings = Start();
+  ASSERT_EQ(settings.AddWebsiteListToFile("First", "first.example"), 1);
+  ASSERT_EQ(settings.AddWebsiteListToFile("Last", "last.example"), 1);
+  settings.builtinSiteStatus[29] = 1;
+  ASSERT_EQ(settings.UpdateAllStatusInFile(), 1);
+  const std::string statuses =
+      "SELECT Name, ValueInt FROM Settings UNION ALL SELECT Name, Status FROM CustomSites";
+  const std::string stored = Query(statuses);
+
+  const char* const refusals[] = {
+      "CREATE TRIGGER refuse BEFORE UPDATE ON Settings WHEN NEW.Name = 'Reddit' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+      "CREATE TRIGGER refuse BEFORE UPDATE ON CustomSites WHEN NEW.Name = 'Last' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+  };
+  for (const char* refusal : refusals) {
+    SCOPED_TRACE(refusal);
+    Query(refusal);
+    for (uint32_t i = 0; i < settings.builtinSiteCount; ++i) {
+      settings.builtinSiteStatus[i] = 1 - settings.builtinSiteStatus[i];
+    }
+    settings.SetCustomSiteStatus("First", 1);
+    settings.SetCustomSiteStatus("Last", 1);
+    EXPECT_EQ(settings.UpdateAllStatusInFile(), 0);
+    EXPECT_EQ(Query(statuses), stored);
+    Query("DROP TRIGGER refuse");
+  }
+  EXPECT_TRUE(recorder_.Texts().empty());
+}
+
 TEST_F(SettingsStore, UpdateAndRemovalSurviveARestart) {
   SettingsData settings = Start();
   ASSERT_EQ(settings.AddWebsiteListToFile("Alpha", "alpha.com"), 1);
