@@ -575,7 +575,6 @@ TEST(MainWindowStoredLists, AListThatFailsTheCheckIsNeverWrittenIntoTheHostsFile
   CQuillmereDlg dlg;
   dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
   dlg.Engine().SetHostsPath(hosts);
-  dlg.Engine().SetTempDir(dir.Path());
   dlg.OnInitDialog();
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("\n\n\"Injected\"\n\n"), std::string::npos);
