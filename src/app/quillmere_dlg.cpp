@@ -20,6 +20,7 @@
 #include "app/desktop.h"
 #include "app/row_commands.h"
 #include "app/website_list_view.h"
+#include "app/website_table_model.h"
 #include "controls/enhanced_list.h"
 #include "controls/hyperlink.h"
 #include "controls/qt_shade.h"
@@ -109,12 +110,12 @@ constexpr MenuItem kCopyMenuItems[] = {
 
 CQuillmereDlg::CQuillmereDlg(QWidget* parent)
     : QDialog(parent),
-      settings_(this),
+      model_(new WebsiteTableModel(table_, this)),
       list_(new CEnhancedListCtrl(this)),
-      table_(*list_),
-      engine_(table_, settings_, static_cast<QWidget*>(this)),
+      engine_(settings_, static_cast<QWidget*>(this)),
       reportDialog_(AskReportSaveFile) {
   setObjectName("mainWindow");
+  settings_.SetMessageOwner(static_cast<QWidget*>(this));
   setWindowFlags(Qt::Window);  // caption, system menu, resizable frame, minimise and maximise
   setAttribute(Qt::WA_OpaquePaintEvent);  // the paint covers everything: nothing is erased first
   setFont(platform::DialogTemplateFont());
@@ -124,6 +125,9 @@ CQuillmereDlg::CQuillmereDlg(QWidget* parent)
 
 CQuillmereDlg::~CQuillmereDlg() {
   WaitForBlockingWorker();
+  // The list and its model go before the table they show.
+  delete list_;
+  delete model_;
 }
 
 // ---- Controls ----
@@ -157,13 +161,13 @@ void CQuillmereDlg::CreateControls() {
 
   list_->setParent(this);
   list_->setGeometry(du.Rect(7, 61, 492, 191));
-  SetUpWebsiteList(*list_);
+  SetUpWebsiteList(*list_, *model_);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { OnRightClickList(list_->viewport()->mapToGlobal(pos)); });
-  connect(list_, &QTreeWidget::itemSelectionChanged, this, &CQuillmereDlg::OnListItemChanged);
-  // The worker of a blocking command addresses the rows by index: a sort under it would point
-  // its results at other websites. Refused like the other commands on the table while it runs.
+  connect(list_, &CEnhancedListCtrl::itemSelectionChanged, this, &CQuillmereDlg::OnListItemChanged);
+  // The table stays still while a blocking command runs: its worker hands the settled rows back
+  // in the places they were taken from. Refused like the other commands on the table.
   list_->SetSortAllowed(
       [this] { return g_bBlockingInProgress.load() == 0 && !IsBlockingWorkerRunning(); });
 
@@ -304,7 +308,8 @@ bool CQuillmereDlg::OnInitDialog() {
   SettingsLoadResult loadResult = SettingsLoadResult::kLoaded;
   if (settingsBeingRead_.valid()) {
     LoadedSettings loaded = settingsBeingRead_.get();
-    static_cast<SettingsData&>(settings_) = loaded.data;
+    settings_ = loaded.data;
+    settings_.SetMessageOwner(static_cast<QWidget*>(this));  // read where no window was
     loadResult = loaded.result;
   } else {
     settings_.InitBuiltinSiteNames();
@@ -333,6 +338,32 @@ bool CQuillmereDlg::OnInitDialog() {
   // Once, over the window: the custom websites whose stored lists are left out of the hosts file.
   settings_.ReportUncheckedCustomSites();
   return true;
+}
+
+int CQuillmereDlg::PerformBlockingOperation(int mode) {
+  bool settled = false;
+  const int result = engine_.PerformBlockingOperation(table_, mode, &settled);
+  if (settled) {
+    DeselectFirstSelectedRow();
+  }
+  return result;
+}
+
+void CQuillmereDlg::RefreshListStatus() {
+  engine_.RefreshListStatus(table_);
+  ListSortState& sort = SharedSortState();
+  sort.sortColumn = kColumnWebsite;
+  sort.ascending = 1;
+  sort.sortType = list_->ColumnSortType(kColumnWebsite);
+  list_->SetSortArrow(kColumnWebsite, true);
+}
+
+void CQuillmereDlg::DeselectFirstSelectedRow() {
+  const int selected = list_->GetFirstSelectedItem();
+  if (selected >= 0) {
+    list_->ClearSelectedAndFocused(selected);
+    list_->RepaintNow();
+  }
 }
 
 int CQuillmereDlg::InitMainWindowControls() {
@@ -444,9 +475,12 @@ void CQuillmereDlg::OnBnClickedButtonSettings() {
   if (g_bBlockingInProgress.load() != 0) {
     return;
   }
+  if (!settingsWindow_) {
+    settingsWindow_ = std::make_unique<SettingsDlg>(settings_, this);
+  }
   settings_.websiteListChanged = 0;
   settings_.hostsRefreshNeeded = 0;
-  settings_.exec();  // however it was closed
+  settingsWindow_->exec();  // however it was closed
   // The table follows the changed settings first, so that the rewritten section holds the new
   // domain lists and no longer holds a removed website.
   if (settings_.websiteListChanged != 0) {
@@ -474,7 +508,7 @@ void CQuillmereDlg::OnRightClickList(const QPoint& globalPos) {
   if (g_bBlockingInProgress.load() != 0 || menu_ == nullptr) {
     return;
   }
-  const int row = table_.FirstSelectedRow();
+  const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
   }
@@ -485,7 +519,7 @@ void CQuillmereDlg::OnRightClickList(const QPoint& globalPos) {
 }
 
 void CQuillmereDlg::OnMenuVisitWebsite() {
-  const int row = table_.FirstSelectedRow();
+  const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
   }
@@ -497,7 +531,7 @@ void CQuillmereDlg::OnMenuVisitWebsite() {
 }
 
 void CQuillmereDlg::CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text) {
-  const int row = table_.FirstSelectedRow();
+  const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
   }
@@ -528,7 +562,7 @@ void CQuillmereDlg::OnListItemChanged() {
   if (g_bBlockingInProgress.load() != 0) {
     return;
   }
-  const int row = table_.FirstSelectedRow();
+  const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
   }
@@ -555,13 +589,13 @@ void CQuillmereDlg::MarkSelectedRow(const char* status) {
   if (IsBlockingWorkerRunning()) {
     return;
   }
-  const int row = table_.FirstSelectedRow();
+  const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
   }
   table_.SetCell(row, kColumnPending, status);
   table_.SetRowColor(row, kColorBlack, kColorRed);
-  table_.Deselect(row);
+  list_->ClearSelectedAndFocused(row);
   ApplyMarks();
 }
 
@@ -577,41 +611,50 @@ void CQuillmereDlg::MarkAllRows(const char* status) {
 }
 
 void CQuillmereDlg::ApplyMarks() {
-  table_.RepaintNow();
+  list_->RepaintNow();
   QThread::msleep(kMarkedRowsPauseMs);
   if (worker_.joinable()) {
     worker_.join();  // the last one has ended: it no longer needs this thread
   }
   workerRunning_.store(true);
-  worker_ = std::thread([this] { BlockingThreadProc(); });
+  worker_ =
+      std::thread([this, rows = table_.Rows()]() mutable { BlockingThreadProc(std::move(rows)); });
 }
 
 void CQuillmereDlg::OnWindowThread(const std::function<void()>& f) {
   QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-void CQuillmereDlg::BlockingThreadProc() {
-  if (table_.RowCount() > 0) {
+void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
+  if (!rows.empty()) {
     OnWindowThread([this] {
       for (int id : kApplyButtons) {
         Button(id)->setEnabled(false);
       }
     });
     g_bBlockingInProgress.store(1);
-    const int result = engine_.PerformBlockingOperation(0);
+    WebsiteTable work(std::move(rows));
+    bool settled = false;
+    const int result = engine_.PerformBlockingOperation(work, 0, &settled);
     // After a failure this throws the requested statuses away: every row shows its old one.
-    for (int row = 0; row < table_.RowCount(); ++row) {
-      table_.ColorBySettledStatus(row);
-      table_.SetCell(row, kColumnPending, "");
+    for (int row = 0; row < work.RowCount(); ++row) {
+      work.ColorBySettledStatus(row);
+      work.SetCell(row, kColumnPending, "");
     }
+    // The settled rows go back in one step, in the places they were taken from.
+    OnWindowThread([this, &work, settled] {
+      table_.UpdateRows(work.Rows());
+      if (settled) {
+        DeselectFirstSelectedRow();
+      }
+    });
     g_bBlockingInProgress.store(0);
     if (result != 0) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
                             platform::MessageIcon::Information);
     }
-    const bool hasRows = table_.RowCount() > 0;
-    OnWindowThread([this, hasRows] {
-      if (hasRows) {
+    OnWindowThread([this] {
+      if (table_.RowCount() > 0) {
         Button(kIdReport)->setEnabled(true);
       }
       for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {

@@ -4,17 +4,18 @@
 // settings, asks for the login password when one is set (any end but a correct login ends the
 // process with exit code 0), sets the controls up, fills the table and shows the window
 // maximised; the modal run ends with an accepted close request. The window's thread runs every
-// handler; a blocking command applies its marks on a worker thread that reaches the list and the
-// buttons only through the window's thread.
+// handler and owns the website table, which its list shows through a model. A blocking command
+// applies its marks on a worker thread: the worker takes a copy of the rows when it starts, and
+// hands the settled rows back to the window's thread in one step when it ends.
 #pragma once
 
 #include <QDialog>
 #include <QIcon>
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,6 @@
 #include "catalogue/website_table.h"
 #include "controls/shaded_background.h"
 #include "hosts/blocking_engine.h"
-#include "hosts/rewrite.h"
 #include "report/export_command.h"
 #include "report/report.h"
 #include "settings/settings_dlg.h"
@@ -31,6 +31,7 @@
 class BannerPicture;
 class CEnhancedListCtrl;
 class CStaticHyperLink;
+class WebsiteTableModel;
 class CxShadeButton;
 class QAction;
 class QFrame;
@@ -82,16 +83,20 @@ class CQuillmereDlg : public QDialog {
   // ---- The table and the hosts file ----
 
   // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
-  // window without saving statuses (kReapplyMode). 1/0; failures show their own message.
-  int PerformBlockingOperation(int mode) { return engine_.PerformBlockingOperation(mode); }
-  // Rebuilds the table from the settings.
-  void RefreshListStatus() { engine_.RefreshListStatus(); }
+  // window without saving statuses (kReapplyMode), on the window's thread. 1/0; failures show
+  // their own message. Once the rows are settled the first selected row loses its selection.
+  int PerformBlockingOperation(int mode);
+  // Rebuilds the table from the settings; the list shows it sorted by the Website column,
+  // ascending.
+  void RefreshListStatus();
   // The table's rows in the order the list shows them, as the Report command writes them.
   std::vector<ReportRow> ReportRows() const;
 
   CEnhancedListCtrl& WebsiteList() { return *list_; }
   WebsiteTable& Table() { return table_; }
-  SettingsDlg& Settings() { return settings_; }
+  SettingsData& Settings() { return settings_; }
+  // The settings window, made at the first Settings command; nullptr before.
+  SettingsDlg* SettingsWindow() const { return settingsWindow_.get(); }
   BlockingEngine& Engine() { return engine_; }
 
   // ---- Commands (the window's thread) ----
@@ -176,19 +181,23 @@ class CQuillmereDlg : public QDialog {
   // Block, Unblock: marks the first selected row. Block All, Unblock All: marks every row.
   void MarkSelectedRow(const char* status);
   void MarkAllRows(const char* status);
-  // Shows the marks, waits, and starts the worker.
+  // Shows the marks, waits, and starts the worker on a copy of the rows.
   void ApplyMarks();
-  // The apply step, on the worker thread.
-  void BlockingThreadProc();
+  // The apply step, on the worker thread, on the rows as they were marked.
+  void BlockingThreadProc(std::vector<WebsiteRow> rows);
+  // Takes the selection off the first selected row and repaints the list at once.
+  void DeselectFirstSelectedRow();
   // Runs f on the window's thread and waits for it (the worker's way to the buttons).
   void OnWindowThread(const std::function<void()>& f);
 
   void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
 
-  SettingsDlg settings_;  // the in-memory settings and the settings window
+  SettingsData settings_;  // the in-memory settings
+  std::unique_ptr<SettingsDlg> settingsWindow_;
   std::future<LoadedSettings> settingsBeingRead_;
-  CEnhancedListCtrl* list_;  // owned by the window
   WebsiteTable table_;
+  WebsiteTableModel* model_;  // owned by the window
+  CEnhancedListCtrl* list_;   // owned by the window
   BlockingEngine engine_;
 
   QIcon appIcon_;

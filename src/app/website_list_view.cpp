@@ -2,24 +2,25 @@
 
 #include <QFont>
 
+#include "app/website_table_model.h"
 #include "controls/enhanced_list.h"
 #include "controls/resources.h"
 
 namespace {
 
+// The columns of the website table; their captions are the model's.
 struct ColumnSpec {
-  const char* caption;
   int width;
   int sortType;
   bool locked;
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {"Website", 200, SortText, false},
-    {"Website Domains List", 330, SortText, false},
-    {"Current Status", 202, SortText, false},
-    {"", 0, SortNone, true},  // Pending
-    {"", 0, SortNone, true},  // Key
+    {200, SortText, false},  // Website
+    {330, SortText, false},  // Website Domains List
+    {202, SortText, false},  // Current Status
+    {0, SortNone, true},     // Pending
+    {0, SortNone, true},     // Key
 };
 
 constexpr int kRowIcon = 247;
@@ -27,7 +28,7 @@ constexpr QSize kRowIconSize(24, 24);
 
 }  // namespace
 
-void SetUpWebsiteList(CEnhancedListCtrl& list) {
+void SetUpWebsiteList(CEnhancedListCtrl& list, WebsiteTableModel& model) {
   list.setObjectName("websiteList");
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -38,9 +39,10 @@ void SetUpWebsiteList(CEnhancedListCtrl& list) {
   headerFont.setWeight(QFont::DemiBold);
   headerFont.setStyleStrategy(QFont::PreferAntialias);
   list.GetHeaderCtrl()->setFont(headerFont);
+  list.SetModel(&model);
 
   for (int c = 0; c < 5; ++c) {
-    list.InsertColumn(c, kColumns[c].caption, kColumns[c].width, Qt::AlignLeft);
+    list.SetColumnWidth(c, kColumns[c].width);
   }
   for (int c = 0; c < 5; ++c) {
     if (kColumns[c].locked) {

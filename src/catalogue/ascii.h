@@ -27,3 +27,20 @@ inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// Negative, zero or positive as a sorts before, with or after b when ASCII case is ignored (bytes
+// compared as unsigned values; a prefix sorts first).
+inline int CompareIgnoreAsciiCase(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
+    const auto cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
+    if (ca != cb) {
+      return ca < cb ? -1 : 1;
+    }
+  }
+  if (a.size() == b.size()) {
+    return 0;
+  }
+  return a.size() < b.size() ? -1 : 1;
+}

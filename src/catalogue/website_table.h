@@ -1,14 +1,15 @@
-// The website table: the rows of the main window's list, one per website. It has no record of its
-// own; every cell is text in the list control, read and written only through these operations.
-// Each operation may be called from the worker thread of a blocking command: the list carries it
-// out on the window's thread.
+// The website table: one row for every website the main window shows, as plain data. The blocking
+// engine, the commands and the reports read and write it here; the window's list only shows it.
+// It lives on the window's thread: a blocking command's worker takes a copy of the rows when it
+// starts and hands the settled rows back in one step when it ends.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/site_status.h"
-
-class CEnhancedListCtrl;
 
 enum WebsiteColumn {
   kColumnWebsite = 0,  // a blank, then the website's name
@@ -17,27 +18,63 @@ enum WebsiteColumn {
   kColumnPending = 3,  // the status a blocking command asked for, or empty (hidden)
   kColumnKey = 4,      // built-in: catalogue index; custom: its domain list (hidden)
 };
+inline constexpr int kWebsiteColumnCount = 5;
 
 // Reading sizes of the cells (buffer sizes: at most one character less is read).
 inline constexpr int kShortCellSize = 1000;  // Website, Current Status, Pending
 inline constexpr int kLongCellSize = 10000;  // Website Domains List, Key
 
+// A row's own colours, 0x00BBGGRR.
+struct RowColors {
+  long text = kColorBlack;
+  long back = kColorWhite;
+  bool operator==(const RowColors&) const = default;
+};
+
+struct WebsiteRow {
+  std::string cells[kWebsiteColumnCount];
+  std::optional<RowColors> colors;  // none: the list's own colours
+
+  const std::string& Cell(WebsiteColumn column) const { return cells[column]; }
+  bool operator==(const WebsiteRow&) const = default;
+};
+
 class WebsiteTable {
  public:
-  explicit WebsiteTable(CEnhancedListCtrl& list) : list_(list) {}
+  // Told of every change, in the order the changes happen (the window's list model).
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void RowsAboutToBeReplaced() = 0;  // rows come or go: all are new
+    virtual void RowsReplaced() = 0;
+    virtual void RowsAboutToBeReordered() = 0;
+    // newRowOf[i]: where the row that stood at i stands now.
+    virtual void RowsReordered(const std::vector<int>& newRowOf) = 0;
+    virtual void RowsChanged(int first, int last) = 0;  // cells or colours of these rows
+  };
 
-  CEnhancedListCtrl& List() const { return list_; }
+  WebsiteTable() = default;
+  // A table of its own over a copy of rows, told to no one (a worker's copy).
+  explicit WebsiteTable(std::vector<WebsiteRow> rows) : rows_(std::move(rows)) {}
+  WebsiteTable(const WebsiteTable&) = delete;
+  WebsiteTable& operator=(const WebsiteTable&) = delete;
 
-  int RowCount() const;
+  void SetListener(Listener* listener) { listener_ = listener; }
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const std::vector<WebsiteRow>& Rows() const { return rows_; }
+  // New rows in place of the current ones: the list shows them from scratch.
+  void ReplaceRows(std::vector<WebsiteRow> rows);
+  // The same rows in the same places with their contents changed: a worker's settled copy of the
+  // table comes back this way. (Rows in another number replace the current ones.)
+  void UpdateRows(std::vector<WebsiteRow> rows);
+
+  // The cell's text as it is read: cut to its reading size. Empty for a row that does not exist.
   std::string Cell(int row, WebsiteColumn column) const;
   void SetCell(int row, WebsiteColumn column, const std::string& text);
-  // Inserts a row at position with its Website text (" " + name) and icon 0; returns its index.
-  int InsertRow(int position, const std::string& websiteText);
-  void DeleteAllRows();
-  int FirstSelectedRow() const;
-  void Deselect(int row);
+  std::optional<RowColors> Colors(int row) const;
+  // A background of -1 takes the row's own colours away: the list's colours show.
   void SetRowColor(int row, long textColor, long backColor);
-  void RepaintNow();
 
   // Rules every reader of a row follows.
   std::string Name(int row) const;  // the Website cell without its leading blank
@@ -51,6 +88,18 @@ class WebsiteTable {
   // Colours the row by its settled status and kind.
   void ColorBySettledStatus(int row);
 
+  // Sorts the rows from `first` on by a column's text, ignoring ASCII case (the first 4999
+  // characters count), ascending or descending. Rows that compare equal keep their order.
+  void SortRows(WebsiteColumn column, bool ascending, int first = 0);
+
  private:
-  CEnhancedListCtrl& list_;
+  bool Exists(int row) const { return row >= 0 && row < RowCount(); }
+  void Changed(int row) {
+    if (listener_ != nullptr) {
+      listener_->RowsChanged(row, row);
+    }
+  }
+
+  std::vector<WebsiteRow> rows_;
+  Listener* listener_ = nullptr;
 };

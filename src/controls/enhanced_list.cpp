@@ -5,11 +5,9 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QThread>
 #include <QToolTip>
 #include <algorithm>
 #include <numeric>
-#include <type_traits>
 #include <utility>
 
 #include "controls/qt_shade.h"
@@ -18,7 +16,6 @@
 
 namespace {
 
-constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kBitmapAscending = 131;   // triangle pointing down
 constexpr int kBitmapDescending = 132;  // triangle pointing up
 
@@ -26,12 +23,8 @@ QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), text.size());
 }
 
-std::string ToBytes(const QString& text) {
-  return text.toUtf8().toStdString();
-}
-
-// Draws each row in the colours that its colour cells hold at paint time, and keeps the icon of a
-// selected row in its own colours.
+// Draws each row in the colours that the model gives it at paint time, column 0 with the list's
+// image, and keeps the icon of a selected row in its own colours.
 class RowColorDelegate : public QStyledItemDelegate {
  public:
   explicit RowColorDelegate(CEnhancedListCtrl* list) : QStyledItemDelegate(list), list_(list) {}
@@ -45,16 +38,14 @@ class RowColorDelegate : public QStyledItemDelegate {
     }
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const QVariant alignment = list_->headerItem()->data(index.column(), Qt::TextAlignmentRole);
-    if (alignment.isValid()) {
-      opt.displayAlignment = Qt::Alignment(alignment.toInt()) | Qt::AlignVCenter;
-    }
     const bool selected = opt.state & QStyle::State_Selected;
-    ColorRef text = 0;
-    ColorRef back = 0;
-    if (!selected && RowColors(index, text, back)) {
-      opt.backgroundBrush = QBrush(ToQColor(back));
-      opt.palette.setColor(QPalette::Text, ToQColor(text));
+    const QVariant text = index.data(Qt::ForegroundRole);
+    const QVariant back = index.data(Qt::BackgroundRole);
+    if (!selected && text.isValid() && back.isValid()) {
+      opt.backgroundBrush = QBrush(back.value<QColor>());
+      opt.palette.setColor(QPalette::Text, text.value<QColor>());
+    } else {
+      opt.backgroundBrush = QBrush();
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     if (!selected || opt.icon.isNull()) {
@@ -69,26 +60,19 @@ class RowColorDelegate : public QStyledItemDelegate {
     icon.paint(painter, iconRect, opt.decorationAlignment, QIcon::Normal);
   }
 
- private:
-  bool RowColors(const QModelIndex& index, ColorRef& text, ColorRef& back) const {
-    if (!list_->ColorColumnsEnabled()) {
-      return false;
+ protected:
+  // Column 0 shows the list's image that the model names, and is measured with it.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant image = index.data(kRowImageRole);
+    if (image.isValid() && image.toInt() >= 0 && image.toInt() < list_->Images().size()) {
+      option->icon = list_->Images()[image.toInt()];
+      option->features |= QStyleOptionViewItem::HasDecoration;
+      option->decorationSize = list_->iconSize();
     }
-    const std::string textCell = CutText(
-        ToBytes(index.siblingAtColumn(list_->TextColorColumn()).data().toString()), kColorCellSize);
-    if (textCell.empty()) {
-      return false;
-    }
-    const std::string backCell = CutText(
-        ToBytes(index.siblingAtColumn(list_->BackColorColumn()).data().toString()), kColorCellSize);
-    if (backCell.empty()) {
-      return false;
-    }
-    text = static_cast<ColorRef>(ParseColorText(textCell));
-    back = static_cast<ColorRef>(ParseColorText(backCell));
-    return true;
   }
 
+ private:
   CEnhancedListCtrl* list_;
 };
 
@@ -185,27 +169,12 @@ void CHeaderCtrlEx::paintSection(QPainter* painter, const QRect& rect, int logic
 // ---------------------------------------------------------------------------------------------
 // CEnhancedListCtrl
 
-template <typename F>
-auto CEnhancedListCtrl::OnWindowThread(F&& f) const {
-  using Result = std::invoke_result_t<F>;
-  auto* self = const_cast<CEnhancedListCtrl*>(this);
-  if (QThread::currentThread() == thread()) {
-    return f();
-  }
-  if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(self, std::forward<F>(f), Qt::BlockingQueuedConnection);
-  } else {
-    Result result{};
-    QMetaObject::invokeMethod(self, std::forward<F>(f), Qt::BlockingQueuedConnection, &result);
-    return result;
-  }
-}
-
-CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent) : QTreeWidget(parent) {
+CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent) : QTreeView(parent) {
   InstallQtShadeColors();
   header_ = new CHeaderCtrlEx(this);
   header_->Init(this);
-  setColumnCount(0);
+  cells_ = new CellListModel(this);
+  setModel(cells_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setIndentation(0);
@@ -222,55 +191,51 @@ CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent) : QTreeWidget(parent) {
   connect(header_, &QHeaderView::sectionResized, this, &CEnhancedListCtrl::KeepColorColumnsShut);
 }
 
-QTreeWidgetItem* CEnhancedListCtrl::Row(int row) const {
-  return row >= 0 && row < topLevelItemCount() ? topLevelItem(row) : nullptr;
+void CEnhancedListCtrl::SetModel(QAbstractItemModel* model) {
+  setModel(model);
+  ApplyColumnModes();
+}
+
+CellListModel* CEnhancedListCtrl::Cells() const {
+  return model() == cells_ ? cells_ : nullptr;
 }
 
 int CEnhancedListCtrl::InsertColumn(int column, const std::string& caption, int width,
                                     Qt::Alignment alignment) {
+  CellListModel* cells = Cells();
+  if (cells == nullptr) {
+    return -1;
+  }
+  std::vector<int> widths;
+  for (int c = 0; c < cells->columnCount(); ++c) {
+    widths.push_back(header_->sectionSize(c));
+  }
+  column = cells->InsertColumn(column, caption, alignment);
   if (column < 0) {
     return -1;
   }
-  const int count = columnCount();
-  column = std::min(column, count);
-  QTreeWidgetItem* head = headerItem();
-  std::vector<int> widths;
-  for (int c = 0; c < count; ++c) {
-    widths.push_back(header_->sectionSize(c));
+  // Columns after the new one keep their widths as they move one place to the right.
+  widths.insert(widths.begin() + column, std::max(width, 0));
+  for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
+    header_->resizeSection(c, widths[static_cast<size_t>(c)]);
   }
-  setColumnCount(count + 1);
-  // Columns after the new one move one place to the right, captions and cells alike.
-  for (int c = count; c > column; --c) {
-    head->setText(c, head->text(c - 1));
-    head->setData(c, Qt::TextAlignmentRole, head->data(c - 1, Qt::TextAlignmentRole));
-    for (int r = 0; r < topLevelItemCount(); ++r) {
-      topLevelItem(r)->setText(c, topLevelItem(r)->text(c - 1));
-    }
-    header_->resizeSection(c, widths[static_cast<std::size_t>(c - 1)]);
-  }
-  head->setText(column, FromBytes(caption));
-  head->setData(column, Qt::TextAlignmentRole, static_cast<int>(alignment | Qt::AlignVCenter));
-  for (int r = 0; r < topLevelItemCount(); ++r) {
-    topLevelItem(r)->setText(column, QString());
-  }
-  header_->resizeSection(column, std::max(width, 0));
   ApplyColumnModes();
   return column;
 }
 
 int CEnhancedListCtrl::GetColumnCount() const {
-  return columnCount();
+  return model()->columnCount();
 }
 
 int CEnhancedListCtrl::GetColumnWidth(int column) const {
-  return column >= 0 && column < columnCount() ? header_->sectionSize(column) : 0;
+  return column >= 0 && column < GetColumnCount() ? header_->sectionSize(column) : 0;
 }
 
 int CEnhancedListCtrl::SetColumnWidth(int column, int width) {
   if (colorColumnsEnabled_ && (column == backColorColumn_ || column == textColorColumn_)) {
     return 0;
   }
-  if (column < 0 || column >= columnCount()) {
+  if (column < 0 || column >= GetColumnCount()) {
     return 0;
   }
   header_->resizeSection(column, std::max(width, 0));
@@ -281,12 +246,18 @@ void CEnhancedListCtrl::EnableColorColumns() {
   if (colorColumnsEnabled_) {
     return;
   }
+  if (CellListModel* cells = Cells()) {
+    const int n = cells->columnCount();
+    InsertColumn(n, "Back Color Code", 0);
+    InsertColumn(n + 1, "Text Color Code", 0);
+    cells->SetColorColumns(n, n + 1);
+  }
   colorColumnsEnabled_ = true;
-  const int n = columnCount();
-  backColorColumn_ = n;
-  textColorColumn_ = n + 1;
-  InsertColumn(n, "Back Color Code", 0);
-  InsertColumn(n + 1, "Text Color Code", 0);
+  backColorColumn_ = GetColumnCount() - 2;
+  textColorColumn_ = GetColumnCount() - 1;
+  header_->resizeSection(backColorColumn_, 0);
+  header_->resizeSection(textColorColumn_, 0);
+  ApplyColumnModes();
 }
 
 void CEnhancedListCtrl::LockColumn(int column) {
@@ -302,7 +273,7 @@ bool CEnhancedListCtrl::IsColumnLocked(int column) const {
 }
 
 void CEnhancedListCtrl::ApplyColumnModes() {
-  for (int c = 0; c < columnCount(); ++c) {
+  for (int c = 0; c < GetColumnCount(); ++c) {
     const bool colour = colorColumnsEnabled_ && (c == backColorColumn_ || c == textColorColumn_);
     header_->setSectionResizeMode(
         c, colour || IsColumnLocked(c) ? QHeaderView::Fixed : QHeaderView::Interactive);
@@ -342,209 +313,127 @@ void CEnhancedListCtrl::SetImageList(const QList<QIcon>& images, QSize size) {
 }
 
 int CEnhancedListCtrl::GetItemCount() const {
-  return OnWindowThread([this] { return topLevelItemCount(); });
+  return model()->rowCount();
 }
 
 int CEnhancedListCtrl::InsertItem(int row, const std::string& text, int image) {
-  return OnWindowThread([&]() -> int {
-    if (row < 0) {
-      return -1;
-    }
-    row = std::min(row, topLevelItemCount());
-    auto* item = new QTreeWidgetItem();
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    item->setText(0, FromBytes(text));
-    if (image >= 0 && image < images_.size()) {
-      item->setIcon(0, images_[image]);
-    }
-    item->setData(0, kItemDataRole, QVariant::fromValue<qint64>(0));
-    insertTopLevelItem(row, item);
-    return row;
-  });
+  CellListModel* cells = Cells();
+  return cells != nullptr ? cells->InsertRow(row, text, image) : -1;
 }
 
 bool CEnhancedListCtrl::DeleteItem(int row) {
-  return OnWindowThread([&] {
-    QTreeWidgetItem* item = Row(row);
-    if (!item) {
-      return false;
-    }
-    delete item;
-    return true;
-  });
+  CellListModel* cells = Cells();
+  return cells != nullptr && cells->RemoveRow(row);
 }
 
 bool CEnhancedListCtrl::DeleteAllItems() {
-  return OnWindowThread([this] {
-    clear();
-    return true;
-  });
+  CellListModel* cells = Cells();
+  if (cells == nullptr) {
+    return false;
+  }
+  cells->RemoveAllRows();
+  return true;
 }
 
 std::string CEnhancedListCtrl::GetItemText(int row, int column, int size) const {
-  return OnWindowThread([&]() -> std::string {
-    const QTreeWidgetItem* item = Row(row);
-    if (!item || column < 0 || column >= columnCount()) {
-      return {};
-    }
-    return CutText(ToBytes(item->text(column)), size);
-  });
+  const CellListModel* cells = Cells();
+  return cells != nullptr ? CutText(cells->Text(row, column), size) : std::string();
 }
 
 bool CEnhancedListCtrl::SetItemText(int row, int column, const std::string& text) {
-  return OnWindowThread([&] {
-    QTreeWidgetItem* item = Row(row);
-    if (!item || column < 0 || column >= columnCount()) {
-      return false;
-    }
-    item->setText(column, FromBytes(text));
-    return true;
-  });
+  CellListModel* cells = Cells();
+  return cells != nullptr && cells->SetText(row, column, text);
 }
 
 std::intptr_t CEnhancedListCtrl::GetItemData(int row) const {
-  return OnWindowThread([&]() -> std::intptr_t {
-    const QTreeWidgetItem* item = Row(row);
-    return item ? static_cast<std::intptr_t>(item->data(0, kItemDataRole).toLongLong()) : 0;
-  });
+  const CellListModel* cells = Cells();
+  return cells != nullptr ? cells->ItemData(row) : 0;
 }
 
 bool CEnhancedListCtrl::SetItemData(int row, std::intptr_t data) {
-  return OnWindowThread([&] {
-    QTreeWidgetItem* item = Row(row);
-    if (item) {
-      item->setData(0, kItemDataRole, QVariant::fromValue<qint64>(data));
-    }
-    return item != nullptr;
-  });
+  CellListModel* cells = Cells();
+  return cells != nullptr && cells->SetItemData(row, data);
 }
 
 int CEnhancedListCtrl::GetFirstSelectedItem() const {
-  return OnWindowThread([this] {
-    for (int r = 0; r < topLevelItemCount(); ++r) {
-      if (topLevelItem(r)->isSelected()) {
-        return r;
-      }
+  int first = -1;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) {
+    if (first < 0 || index.row() < first) {
+      first = index.row();
     }
-    return -1;
-  });
+  }
+  return first;
 }
 
 bool CEnhancedListCtrl::IsItemSelected(int row) const {
-  return OnWindowThread([&] {
-    const QTreeWidgetItem* item = Row(row);
-    return item && item->isSelected();
-  });
+  return row >= 0 && row < GetItemCount() && selectionModel()->isRowSelected(row, QModelIndex());
 }
 
 void CEnhancedListCtrl::SetItemSelected(int row, bool selected) {
-  OnWindowThread([&] {
-    if (QTreeWidgetItem* item = Row(row)) {
-      item->setSelected(selected);
-    }
-  });
+  if (row < 0 || row >= GetItemCount()) {
+    return;
+  }
+  selectionModel()->select(model()->index(row, 0), (selected ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::Deselect) |
+                                                       QItemSelectionModel::Rows);
 }
 
 void CEnhancedListCtrl::SetFocusedItem(int row) {
-  OnWindowThread([&] {
-    if (QTreeWidgetItem* item = Row(row)) {
-      setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    }
-  });
+  if (row >= 0 && row < GetItemCount()) {
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+  }
 }
 
 int CEnhancedListCtrl::GetFocusedItem() const {
-  return OnWindowThread([this] {
-    QTreeWidgetItem* item = currentItem();
-    return item ? indexOfTopLevelItem(item) : -1;
-  });
+  const QModelIndex current = selectionModel()->currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
 
 void CEnhancedListCtrl::ClearSelectedAndFocused(int row) {
-  OnWindowThread([&] {
-    QTreeWidgetItem* item = Row(row);
-    if (!item) {
-      return;
-    }
-    item->setSelected(false);
-    if (currentItem() == item) {
-      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-  });
+  if (row < 0 || row >= GetItemCount()) {
+    return;
+  }
+  SetItemSelected(row, false);
+  if (GetFocusedItem() == row) {
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
 }
 
 void CEnhancedListCtrl::SetRowColor(int row, long textColor, long backColor) {
-  OnWindowThread([&] {
-    QTreeWidgetItem* item = Row(row);
-    if (!colorColumnsEnabled_ || !item) {
-      return;
-    }
-    if (backColor == -1) {
-      item->setText(textColorColumn_, QString());
-      item->setText(backColorColumn_, QString());
-      return;
-    }
-    item->setText(textColorColumn_, FromBytes(FormatColorText(textColor)));
-    item->setText(backColorColumn_, FromBytes(FormatColorText(backColor)));
-    QRect line = visualItemRect(item);
-    line.setLeft(0);
-    line.setRight(viewport()->width());
-    viewport()->update(line);
-  });
+  if (!colorColumnsEnabled_ || Cells() == nullptr || row < 0 || row >= GetItemCount()) {
+    return;
+  }
+  if (backColor == -1) {
+    SetItemText(row, textColorColumn_, "");
+    SetItemText(row, backColorColumn_, "");
+    return;
+  }
+  SetItemText(row, textColorColumn_, FormatColorText(textColor));
+  SetItemText(row, backColorColumn_, FormatColorText(backColor));
 }
 
 void CEnhancedListCtrl::RepaintNow() {
-  OnWindowThread([this] {
-    header_->viewport()->repaint();
-    viewport()->repaint();
-  });
+  header_->viewport()->repaint();
+  viewport()->repaint();
 }
 
 bool CEnhancedListCtrl::SortItems(CompareFunc compare, CEnhancedListCtrl* list) {
-  if (!compare) {
+  CellListModel* cells = Cells();
+  if (!compare || cells == nullptr) {
     return false;
   }
-  const int n = topLevelItemCount();
+  const int n = cells->rowCount();
   std::vector<std::intptr_t> data(static_cast<std::size_t>(n));
   for (int r = 0; r < n; ++r) {
-    data[static_cast<std::size_t>(r)] = GetItemData(r);
+    data[static_cast<std::size_t>(r)] = cells->ItemData(r);
   }
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return compare(data[static_cast<std::size_t>(a)], data[static_cast<std::size_t>(b)], list) < 0;
   });
-  // Reorder the rows, keeping their selected and focused states.
-  QTreeWidgetItem* current = currentItem();
-  std::vector<QTreeWidgetItem*> selected;
-  for (QTreeWidgetItem* item : selectedItems()) {
-    selected.push_back(item);
-  }
-  std::vector<QTreeWidgetItem*> rows(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r) {
-    rows[static_cast<std::size_t>(r)] = topLevelItem(r);
-  }
-  const bool updates = updatesEnabled();
-  setUpdatesEnabled(false);
-  {
-    const QSignalBlocker quiet(selectionModel());
-    while (topLevelItemCount() > 0) {
-      takeTopLevelItem(topLevelItemCount() - 1);
-    }
-    QList<QTreeWidgetItem*> sorted;
-    for (int index : order) {
-      sorted.append(rows[static_cast<std::size_t>(index)]);
-    }
-    insertTopLevelItems(0, sorted);
-    for (QTreeWidgetItem* item : selected) {
-      item->setSelected(true);
-    }
-    if (current) {
-      selectionModel()->setCurrentIndex(indexFromItem(current), QItemSelectionModel::NoUpdate);
-    }
-  }
-  setUpdatesEnabled(updates);
-  viewport()->update();
+  // The selected and focused rows stay so as they move.
+  cells->Reorder(order);
   return true;
 }
 
@@ -577,8 +466,12 @@ void CEnhancedListCtrl::SortColumn(int column) {
   }
   setFocus(Qt::MouseFocusReason);
   state.ascending = !state.ascending;
-  if (!SortItems(&CEnhancedListCtrl::CompareRows, this)) {
-    return;
+  if (Cells() != nullptr) {
+    if (!SortItems(&CEnhancedListCtrl::CompareRows, this)) {
+      return;
+    }
+  } else {
+    model()->sort(column, state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   }
   SetSortArrow(column, state.ascending != 0);
   RenumberItems();
@@ -596,11 +489,11 @@ void CEnhancedListCtrl::SetSortArrow(int column, bool ascending) {
 }
 
 void CEnhancedListCtrl::RenumberItems() {
-  OnWindowThread([this] {
-    for (int r = 0; r < topLevelItemCount(); ++r) {
-      topLevelItem(r)->setData(0, kItemDataRole, QVariant::fromValue<qint64>(r));
+  if (CellListModel* cells = Cells()) {
+    for (int r = 0; r < cells->rowCount(); ++r) {
+      cells->SetItemData(r, r);
     }
-  });
+  }
 }
 
 bool CEnhancedListCtrl::viewportEvent(QEvent* event) {
@@ -610,11 +503,17 @@ bool CEnhancedListCtrl::viewportEvent(QEvent* event) {
                        viewport());
     return true;
   }
-  return QTreeWidget::viewportEvent(event);
+  return QTreeView::viewportEvent(event);
 }
 
 void CEnhancedListCtrl::focusInEvent(QFocusEvent* event) {
   // Taken here: the item view would otherwise make a row current on its own.
   QWidget::focusInEvent(event);
   viewport()->update();
+}
+
+void CEnhancedListCtrl::selectionChanged(const QItemSelection& selected,
+                                         const QItemSelection& deselected) {
+  QTreeView::selectionChanged(selected, deselected);
+  emit itemSelectionChanged();
 }

@@ -1,24 +1,22 @@
-// CEnhancedListCtrl: the report-view list of the program's windows. Every cell is text; each row
-// can carry its own text and background colour in two hidden colour columns; a click on a column
-// header sorts the rows by that column; chosen columns keep their width; the header has a fixed
-// height; the whole list answers one tooltip text.
-//
-// Rows are addressed by index, as the website table reads and writes them. Every row operation
-// may be called from a worker thread: it is carried out on the window's thread, and the caller
-// waits for it (the window's thread must not be waiting for that worker meanwhile).
+// CEnhancedListCtrl: the report-view list of the program's windows. It shows a model: its own text
+// cells, or the rows kept elsewhere (the main window's website table). Each row can carry its own
+// text and background colour; a click on a column header sorts the rows by that column; chosen
+// columns keep their width; the header has a fixed height; the whole list answers one tooltip
+// text. It is used on the window's thread only.
 #pragma once
 
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "controls/cell_list_model.h"
 #include "controls/list_core.h"
 
 class CEnhancedListCtrl;
@@ -67,7 +65,7 @@ class CHeaderCtrlEx : public QHeaderView {
   std::map<int, QPixmap> bitmaps_;
 };
 
-class CEnhancedListCtrl : public QTreeWidget {
+class CEnhancedListCtrl : public QTreeView {
   Q_OBJECT
 
  public:
@@ -77,10 +75,16 @@ class CEnhancedListCtrl : public QTreeWidget {
 
   explicit CEnhancedListCtrl(QWidget* parent = nullptr);
 
+  // Shows model instead of the list's own cells (the main window's website table). The model
+  // answers the roles of CellListModel and sorts itself when a header is clicked; the row and
+  // column operations below that name the list's own cells do nothing then.
+  void SetModel(QAbstractItemModel* model);
+
   // ---- Columns, set up once by the owner ----
 
-  // Inserts a column at column (at the end when column is past the last one), with its caption,
-  // width in pixels and alignment of caption and cells. Returns its index, or -1.
+  // Inserts a column of the list's own cells at column (at the end when column is past the last
+  // one), with its caption, width in pixels and alignment of caption and cells. Returns its
+  // index, or -1.
   int InsertColumn(int column, const std::string& caption, int width,
                    Qt::Alignment alignment = Qt::AlignLeft);
   int GetColumnCount() const;
@@ -88,7 +92,8 @@ class CEnhancedListCtrl : public QTreeWidget {
   // Gives a column a width; refused (0) for the colour columns, 1 otherwise.
   int SetColumnWidth(int column, int width);
 
-  // Adds "Back Color Code" and "Text Color Code" after the existing columns, 0 pixels wide. Once.
+  // The last two columns become "Back Color Code" and "Text Color Code", 0 pixels wide: added to
+  // the list's own cells after the existing columns, or the model's own last two. Once.
   void EnableColorColumns();
   bool ColorColumnsEnabled() const { return colorColumnsEnabled_; }
   int BackColorColumn() const { return backColorColumn_; }
@@ -110,8 +115,9 @@ class CEnhancedListCtrl : public QTreeWidget {
 
   // The small images that rows show in column 0, and their size (which sets the row height).
   void SetImageList(const QList<QIcon>& images, QSize size);
+  const QList<QIcon>& Images() const { return images_; }
 
-  // ---- Rows: the operations the website table is built on ----
+  // ---- Rows of the list's own cells ----
 
   int GetItemCount() const;
   // Inserts a row at row (at the end when past the last one) with its column-0 text and image;
@@ -125,6 +131,12 @@ class CEnhancedListCtrl : public QTreeWidget {
   bool SetItemText(int row, int column, const std::string& text);
   std::intptr_t GetItemData(int row) const;
   bool SetItemData(int row, std::intptr_t data);
+  // Stores a row's colours (0x00BBGGRR) in its colour cells as signed decimal text and redraws
+  // the row; a background of -1 empties both cells and the row takes the default colours. Does
+  // nothing until the colour columns are enabled.
+  void SetRowColor(int row, long textColor, long backColor);
+
+  // ---- Selection, whatever the model ----
 
   // The selected row with the lowest index, or -1.
   int GetFirstSelectedItem() const;
@@ -136,46 +148,46 @@ class CEnhancedListCtrl : public QTreeWidget {
   // Takes the selected and the focused state off a row.
   void ClearSelectedAndFocused(int row);
 
-  // Stores a row's colours (0x00BBGGRR) in its colour cells as signed decimal text and redraws
-  // the row; a background of -1 empties both cells and the row takes the default colours. Does
-  // nothing until the colour columns are enabled.
-  void SetRowColor(int row, long textColor, long backColor);
-
   // Repaints the list at once.
   void RepaintNow();
 
   // ---- Sorting ----
 
-  // Sorts the rows: compare gets the item data of two rows and list. Rows keep their places
-  // until every comparison is done, so compare may read cells by row index. Returns false for
-  // a null comparison.
+  // Sorts the rows of the list's own cells: compare gets the item data of two rows and list. Rows
+  // keep their places until every comparison is done, so compare may read cells by row index.
+  // Returns false for a null comparison or another model.
   bool SortItems(CompareFunc compare, CEnhancedListCtrl* list);
   // The comparison under the shared sort state: the sort column's texts of the rows whose
   // indexes are the two item data values.
   static int CompareRows(std::intptr_t itemData1, std::intptr_t itemData2, CEnhancedListCtrl* list);
   // A click on a column header: sorts by it unless it is SortNone, reversing the shared direction.
-  // Refused, changing nothing, while the owner's condition (SetSortAllowed) says no.
+  // The list's own cells sort with CompareRows; another model sorts itself. Refused, changing
+  // nothing, while the owner's condition (SetSortAllowed) says no.
   void SortColumn(int column);
-  // The condition under which header clicks sort (always when none is set): the owner refuses
-  // them while others address the rows by index.
+  // The condition under which header clicks sort (always when none is set).
   void SetSortAllowed(std::function<bool()> allowed);
   // Shows the direction on the header: an up mark when ascending.
   void SetSortArrow(int column, bool ascending);
-  // Sets every row's item data to its index.
+  // Sets every own row's item data to its index.
   void RenumberItems();
+
+ signals:
+  // The selected rows changed.
+  void itemSelectionChanged();
 
  protected:
   bool viewportEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
-  QTreeWidgetItem* Row(int row) const;
+  // The list's own cells, or nullptr while another model is shown.
+  CellListModel* Cells() const;
   void ApplyColumnModes();
   void KeepColorColumnsShut(int section, int oldSize, int newSize);
-  template <typename F>
-  auto OnWindowThread(F&& f) const;
 
   CHeaderCtrlEx* header_ = nullptr;  // owned by the view
+  CellListModel* cells_ = nullptr;   // owned by the view
   bool colorColumnsEnabled_ = false;
   int backColorColumn_ = -1;
   int textColorColumn_ = -1;

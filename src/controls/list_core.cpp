@@ -1,6 +1,5 @@
 #include "controls/list_core.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 
@@ -18,25 +17,6 @@ std::string CutText(std::string_view text, int size) {
   return std::string(text.substr(0, static_cast<std::size_t>(size - 1)));
 }
 
-namespace {
-
-int CompareIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
-    const auto cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
-    if (ca != cb) {
-      return ca < cb ? -1 : 1;
-    }
-  }
-  if (a.size() == b.size()) {
-    return 0;
-  }
-  return a.size() < b.size() ? -1 : 1;
-}
-
-}  // namespace
-
 int CompareSortTexts(std::string_view first, std::string_view second) {
   const ListSortState& state = SharedSortState();
   if (state.sortType != SortText) {
@@ -45,8 +25,8 @@ int CompareSortTexts(std::string_view first, std::string_view second) {
   const std::size_t limit = kSortTextSize - 1;
   first = first.substr(0, limit);
   second = second.substr(0, limit);
-  return state.ascending ? CompareIgnoringAsciiCase(first, second)
-                         : CompareIgnoringAsciiCase(second, first);
+  return state.ascending ? CompareIgnoreAsciiCase(first, second)
+                         : CompareIgnoreAsciiCase(second, first);
 }
 
 std::string FormatColorText(long value) {

@@ -3,37 +3,38 @@
 #include <cstdlib>
 
 #include "catalogue/catalogue.h"
-#include "controls/enhanced_list.h"
 #include "hosts/rewrite.h"
 #include "hosts/section.h"
 #include "platform/paths.h"
 #include "settings/settings_data.h"
 
-BlockingEngine::BlockingEngine(WebsiteTable& table, SettingsData& settings,
-                               platform::MessageOwner owner)
-    : table_(table), settings_(settings), owner_(owner) {
+BlockingEngine::BlockingEngine(SettingsData& settings, platform::MessageOwner owner)
+    : settings_(settings), owner_(owner) {
   GetWindowsHostFilePath(hostsPath_);
 }
 
-std::string BlockingEngine::CollectEntryLines() const {
+std::string BlockingEngine::CollectEntryLines(const WebsiteTable& table) const {
   std::string lines;
   std::string rowLines;
-  for (int row = 0; row < table_.RowCount(); ++row) {
-    if (!table_.IsToBeBlocked(row)) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (!table.IsToBeBlocked(row)) {
       continue;
     }
     // A custom website named like a catalogue entry brings the catalogue's lines, then its own.
-    GetBuiltinDNSLines(table_.Name(row), rowLines);
-    if (table_.IsCustomRow(row)) {
-      BuildCustomDNSLines(table_.Cell(row, kColumnDomains), rowLines);
+    GetBuiltinDNSLines(table.Name(row), rowLines);
+    if (table.IsCustomRow(row)) {
+      BuildCustomDNSLines(table.Cell(row, kColumnDomains), rowLines);
     }
     lines += rowLines;
   }
   return lines;
 }
 
-int BlockingEngine::PerformBlockingOperation(int mode) {
-  if (table_.RowCount() == 0) {
+int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool* rowsSettled) {
+  if (rowsSettled != nullptr) {
+    *rowsSettled = false;
+  }
+  if (table.RowCount() == 0) {
     return 1;
   }
   if (!platform::PathExists(hostsPath_)) {
@@ -41,7 +42,7 @@ int BlockingEngine::PerformBlockingOperation(int mode) {
     return 0;
   }
 
-  switch (RewriteHostsSection(hostsPath_, CollectEntryLines(), ProgramSectionOptions())) {
+  switch (RewriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions())) {
     case HostsRewriteResult::Done:
       break;
     case HostsRewriteResult::HostsNotFound:
@@ -61,12 +62,9 @@ int BlockingEngine::PerformBlockingOperation(int mode) {
       return 0;
   }
 
-  SettleRows();
-
-  int selected = table_.FirstSelectedRow();
-  if (selected >= 0) {
-    table_.Deselect(selected);
-    table_.RepaintNow();
+  SettleRows(table);
+  if (rowsSettled != nullptr) {
+    *rowsSettled = true;
   }
 
   if (mode != kReapplyMode && settings_.UpdateAllStatusInFile() == 0) {
@@ -76,20 +74,20 @@ int BlockingEngine::PerformBlockingOperation(int mode) {
   return 1;
 }
 
-void BlockingEngine::SettleRows() {
-  for (int row = 0; row < table_.RowCount(); ++row) {
-    std::string pending = table_.Cell(row, kColumnPending);
-    const bool custom = table_.IsCustomRow(row);
+void BlockingEngine::SettleRows(WebsiteTable& table) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    std::string pending = table.Cell(row, kColumnPending);
+    const bool custom = table.IsCustomRow(row);
     if (!pending.empty()) {
-      table_.SetCell(row, kColumnStatus, pending);
-      table_.SetCell(row, kColumnPending, "");
-      table_.SetRowColor(row, StatusTextColor(IsBlockedText(pending)), RowBackColor(custom));
+      table.SetCell(row, kColumnStatus, pending);
+      table.SetCell(row, kColumnPending, "");
+      table.SetRowColor(row, StatusTextColor(IsBlockedText(pending)), RowBackColor(custom));
     }
-    const int status = table_.IsBlocked(row) ? 1 : 0;
+    const int status = table.IsBlocked(row) ? 1 : 0;
     if (custom) {
-      settings_.SetCustomSiteStatus(table_.Name(row), status);
+      settings_.SetCustomSiteStatus(table.Name(row), status);
     } else {
-      const int index = std::atoi(table_.Cell(row, kColumnKey).c_str());
+      const int index = std::atoi(table.Cell(row, kColumnKey).c_str());
       if (index >= 0 && static_cast<size_t>(index) < settings_.builtinSiteStatus.size()) {
         settings_.builtinSiteStatus[static_cast<size_t>(index)] = status;
       }
@@ -97,53 +95,39 @@ void BlockingEngine::SettleRows() {
   }
 }
 
-void BlockingEngine::RefreshListStatus() {
-  CEnhancedListCtrl& list = table_.List();
-  table_.DeleteAllRows();
-
+void BlockingEngine::RefreshListStatus(WebsiteTable& table) const {
+  std::vector<WebsiteRow> rows;
   std::string firstLine;
   for (uint32_t i = 0; i < settings_.builtinSiteCount; ++i) {
     const std::string& name = settings_.builtinSiteNames[i];
-    const int row = table_.InsertRow(static_cast<int>(i), " " + name);
     GetBuiltinFirstDNSLine(name, firstLine);
-    size_t blank = firstLine.find(' ');
+    const size_t blank = firstLine.find(' ');
     if (firstLine.size() > 1 && blank != std::string::npos) {
       firstLine = firstLine.substr(blank + 1);
     }
-    table_.SetCell(row, kColumnDomains, firstLine);
-    table_.SetCell(row, kColumnStatus, StatusText(settings_.builtinSiteStatus[i]));
-    table_.SetCell(row, kColumnKey, std::to_string(i));
+    WebsiteRow row;
+    row.cells[kColumnWebsite] = " " + name;
+    row.cells[kColumnDomains] = firstLine;
+    row.cells[kColumnStatus] = StatusText(settings_.builtinSiteStatus[i]);
+    row.cells[kColumnKey] = std::to_string(i);
+    rows.push_back(std::move(row));
   }
-  if (table_.RowCount() > 0) {
-    list.RenumberItems();
-  }
-
-  ListSortState& sort = SharedSortState();
-  sort.sortColumn = kColumnWebsite;
-  sort.ascending = 1;
-  sort.sortType = list.ColumnSortType(kColumnWebsite);
-  if (sort.sortType != SortNone && list.SortItems(&CEnhancedListCtrl::CompareRows, &list) &&
-      table_.RowCount() > 0) {
-    list.RenumberItems();
-  }
-  list.SetSortArrow(kColumnWebsite, true);
-  if (table_.RowCount() > 0) {
-    list.RenumberItems();
-  }
-
+  // The built-in websites by name, ascending; then the custom ones on top, the one stored last
+  // first. The rows are built aside and handed to the table in one step.
+  WebsiteTable built(std::move(rows));
+  built.SortRows(kColumnWebsite, true);
+  rows = built.Rows();
   for (uint32_t j = 0; j < settings_.customSiteCount; ++j) {
-    const int row = table_.InsertRow(0, " " + settings_.customSiteNames[j]);
-    table_.SetCell(row, kColumnDomains, settings_.customSiteLists[j]);
-    table_.SetCell(row, kColumnKey, settings_.customSiteLists[j]);
-    table_.SetCell(row, kColumnStatus, StatusText(settings_.customSiteStatus[j]));
+    WebsiteRow row;
+    row.cells[kColumnWebsite] = " " + settings_.customSiteNames[j];
+    row.cells[kColumnDomains] = settings_.customSiteLists[j];
+    row.cells[kColumnKey] = settings_.customSiteLists[j];
+    row.cells[kColumnStatus] = StatusText(settings_.customSiteStatus[j]);
+    rows.insert(rows.begin(), std::move(row));
   }
-  // A later column sort finds every row by its item data: the rows inserted on top are numbered
-  // too, or a sort would compare the wrong rows.
-  if (settings_.customSiteCount > 0) {
-    list.RenumberItems();
+  built.ReplaceRows(std::move(rows));
+  for (int row = 0; row < built.RowCount(); ++row) {
+    built.ColorBySettledStatus(row);
   }
-
-  for (int row = 0; row < table_.RowCount(); ++row) {
-    table_.ColorBySettledStatus(row);
-  }
+  table.ReplaceRows(built.Rows());
 }

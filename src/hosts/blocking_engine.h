@@ -35,10 +35,11 @@ inline constexpr const char* kStatusNotSavedMessage =
     "Settings file (Settings.db).  Please check file permissions again and make sure Settings "
     "file is writable. ";
 
+// The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {
  public:
   // owner: the window that owns the engine's message boxes.
-  BlockingEngine(WebsiteTable& table, SettingsData& settings, platform::MessageOwner owner);
+  BlockingEngine(SettingsData& settings, platform::MessageOwner owner);
 
   // The hosts file; by default the system hosts file.
   void SetHostsPath(const std::string& path) { hostsPath_ = path; }
@@ -47,20 +48,20 @@ class BlockingEngine {
   // Rewrites the hosts file's section from the table, settles every row's pending status, stores
   // the statuses in the settings and, unless mode is kReapplyMode, saves them. Shows its own
   // failure messages; 1 on success, 0 on failure. An empty table is a success that touches
-  // nothing.
-  int PerformBlockingOperation(int mode);
+  // nothing. rowsSettled, when given, tells whether the hosts file was rewritten and the rows
+  // settled (the window then takes the selection off the first selected row).
+  int PerformBlockingOperation(WebsiteTable& table, int mode, bool* rowsSettled = nullptr);
 
   // Rebuilds the table from the settings: custom websites on top (the one stored last first),
   // then the built-in websites sorted by name. No message, cannot fail.
-  void RefreshListStatus();
+  void RefreshListStatus(WebsiteTable& table) const;
 
   // The entry lines that the table's rows to be blocked put into the section, in table order.
-  std::string CollectEntryLines() const;
+  std::string CollectEntryLines(const WebsiteTable& table) const;
 
  private:
-  void SettleRows();
+  void SettleRows(WebsiteTable& table);
 
-  WebsiteTable& table_;
   SettingsData& settings_;
   platform::MessageOwner owner_;
   std::string hostsPath_;

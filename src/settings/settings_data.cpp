@@ -323,16 +323,16 @@ void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
     case SettingsLoadResult::kCreated:
       break;
     case SettingsLoadResult::kOpenFailed:
-      Warn(MessageBoxOwner(), kLoadOpenFailedText);
+      Warn(messageOwner_, kLoadOpenFailedText);
       break;
     case SettingsLoadResult::kCreateFailed:
-      Warn(MessageBoxOwner(), kCreateFailedText);
+      Warn(messageOwner_, kCreateFailedText);
       break;
     case SettingsLoadResult::kReadFailed:
-      Warn(MessageBoxOwner(), Filled(kReadFailedText, {SettingsFilePath()}));
+      Warn(messageOwner_, Filled(kReadFailedText, {SettingsFilePath()}));
       break;
     case SettingsLoadResult::kUnsealFailed:
-      Warn(MessageBoxOwner(), Filled(kUnsealFailedText, {SettingsFilePath()}));
+      Warn(messageOwner_, Filled(kUnsealFailedText, {SettingsFilePath()}));
       break;
   }
 }
@@ -424,7 +424,7 @@ size_t SettingsData::ReportUncheckedCustomSites() const {
     for (const std::string& name : names) {
       lines += "\"" + name + "\"\n";
     }
-    Warn(MessageBoxOwner(), Filled(kUncheckedListsText, {SettingsFilePath(), lines}));
+    Warn(messageOwner_, Filled(kUncheckedListsText, {SettingsFilePath(), lines}));
   }
   return names.size();
 }
@@ -516,7 +516,7 @@ int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
 int SettingsData::AddWebsiteListToFile(const std::string& name, const std::string& list) {
   const std::string storedName = FieldText(name, kMaxSiteNameChars);
   const std::string storedList = FieldText(list, kMaxSiteListChars);
-  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kInsertCustomSite,
+  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kInsertCustomSite,
                          {storedName, storedList}, kAddFailedText)) {
     return 0;
   }
@@ -528,7 +528,7 @@ int SettingsData::UpdateWebsiteListInFile(const std::string& newName, const std:
                                           const std::string& oldName) {
   const std::string storedName = FieldText(newName, kMaxSiteNameChars);
   const std::string storedList = FieldText(newList, kMaxSiteListChars);
-  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kUpdateCustomSite,
+  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kUpdateCustomSite,
                          {storedName, storedList, oldName}, kUpdateFailedText)) {
     return 0;
   }
@@ -580,7 +580,7 @@ int SettingsData::RemoveSiteFromList(const std::string& name) {
 }
 
 int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
-  if (!ChangeCustomSites(SettingsFilePath(), MessageBoxOwner(), kDeleteCustomSite, {name},
+  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kDeleteCustomSite, {name},
                          kDeleteFailedText)) {
     return 0;
   }
@@ -592,7 +592,7 @@ int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
 
 PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassword) {
   SqliteConnection db;
-  if (!OpenExistingFile(db, SettingsFilePath(), MessageBoxOwner(), kSaveFileMissingText,
+  if (!OpenExistingFile(db, SettingsFilePath(), messageOwner_, kSaveFileMissingText,
                         kSaveOpenFailedText)) {
     return PasswordSaveResult::kFileUnusable;
   }
@@ -612,10 +612,10 @@ PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassw
   }
   db.Close();
   if (!saved) {
-    Warn(MessageBoxOwner(), kSaveFailedText);
+    Warn(messageOwner_, kSaveFailedText);
     return PasswordSaveResult::kFailed;
   }
-  platform::ShowMessage(MessageBoxOwner(), kSaveDoneText, platform::MessageIcon::Information);
+  platform::ShowMessage(messageOwner_, kSaveDoneText, platform::MessageIcon::Information);
   return PasswordSaveResult::kSaved;
 }
 

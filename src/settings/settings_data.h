@@ -1,6 +1,6 @@
 // The settings that the program keeps from one run to the next, held in memory, and the
-// operations that load them from settings.db and write them back. No window is needed: the
-// settings window derives from SettingsData and only adds the owner of the message boxes.
+// operations that load them from settings.db and write them back. No window is needed: the main
+// window owns one, and the settings window edits it by reference.
 #pragma once
 
 #include <array>
@@ -56,9 +56,11 @@ enum class PasswordSaveResult {
 class SettingsData {
  public:
   SettingsData();
-  virtual ~SettingsData() = default;
-  SettingsData(const SettingsData&) = default;
-  SettingsData& operator=(const SettingsData&) = default;
+
+  // The window that owns the message boxes of these operations (the main window, or the settings
+  // window while it is shown); none by default. A copy takes it along.
+  void SetMessageOwner(platform::MessageOwner owner) { messageOwner_ = owner; }
+  platform::MessageOwner MessageOwner() const { return messageOwner_; }
 
   // settings.db beside the executable, unless a path was set. Built anew for every operation.
   std::string SettingsFilePath() const;
@@ -151,13 +153,9 @@ class SettingsData {
   int websiteListChanged = 0;
   int hostsRefreshNeeded = 0;
 
- protected:
-  // The window that owns the message boxes of these operations; the settings window returns
-  // itself. Without a window: no owner.
-  virtual platform::MessageOwner MessageBoxOwner() const { return nullptr; }
-
  private:
   std::string filePath_;
+  platform::MessageOwner messageOwner_ = nullptr;
 };
 
 // settings.db read on a thread of its own, so that the window can be made meanwhile.

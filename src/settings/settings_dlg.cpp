@@ -139,11 +139,12 @@ SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause)
   return std::exchange(InstalledPause(), std::move(pause));
 }
 
-SettingsDlg::SettingsDlg(QWidget* parent) : QDialog(parent) {
+SettingsDlg::SettingsDlg(SettingsData& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
   setObjectName("settingsDialog");
-  // Measured and sized with its controls, when first needed: the main window makes this one as
-  // it starts, before it has measured any text of its own.
   platform::PrepareTemplateWindow(*this, kSettingsCaption);
+  CreateControls();
+  SetUpControls();
 }
 
 SettingsDlg::~SettingsDlg() = default;
@@ -155,27 +156,11 @@ platform::MessageOwner SettingsDlg::MessageBoxOwner() const {
   return static_cast<const QWidget*>(parentWidget());
 }
 
-void SettingsDlg::EnsureControls() {
-  if (list_ == nullptr) {
-    CreateControls();
-    SetUpControls();
-  }
-}
-
-void SettingsDlg::setVisible(bool visible) {
-  if (visible) {
-    EnsureControls();
-  }
-  QDialog::setVisible(visible);
-}
-
 CEnhancedListCtrl& SettingsDlg::WebsiteList() {
-  EnsureControls();
   return *list_;
 }
 
 QMenu& SettingsDlg::ContextMenu() {
-  EnsureControls();
   return *menu_;
 }
 
@@ -249,7 +234,7 @@ void SettingsDlg::SetUpControls() {
   list_->SetToolTipText(kListToolTip);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, &SettingsDlg::OnContextMenu);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditWebsite(); });
+  connect(list_, &QAbstractItemView::doubleClicked, this, [this] { OnEditWebsite(); });
 
   DecorateDialogButton(save_, "Save the changes you have made to Settings", 200, 253, 254);
   DecorateDialogButton(close_, "Close it without saving any changes", 250, 251, 252);
@@ -301,14 +286,14 @@ void SettingsDlg::SetUpControls() {
 // Run at every showing: the password in force, the custom websites sorted by name, the editor
 // in its Add mode and nothing typed.
 void SettingsDlg::OnInitDialog() {
-  password_->setText(
-      QString::fromUtf8(loginPassword.data(), static_cast<int>(loginPassword.size())));
+  const std::string& password = settings_.loginPassword;
+  password_->setText(QString::fromUtf8(password.data(), static_cast<int>(password.size())));
   list_->DeleteAllItems();
-  for (uint32_t i = 0; i < customSiteCount; ++i) {
+  for (uint32_t i = 0; i < settings_.customSiteCount; ++i) {
     const int row = static_cast<int>(i);
-    list_->InsertItem(row, " " + customSiteNames[i], 0);
-    list_->SetItemText(row, kListColumn, customSiteLists[i]);
-    list_->SetItemText(row, kStatusColumn, std::to_string(customSiteStatus[i]));
+    list_->InsertItem(row, " " + settings_.customSiteNames[i], 0);
+    list_->SetItemText(row, kListColumn, settings_.customSiteLists[i]);
+    list_->SetItemText(row, kStatusColumn, std::to_string(settings_.customSiteStatus[i]));
   }
   list_->RenumberItems();
   ListSortState& sort = SharedSortState();
@@ -328,9 +313,18 @@ void SettingsDlg::OnInitDialog() {
 
 void SettingsDlg::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
+    ownerBeforeShown_ = settings_.MessageOwner();
+    settings_.SetMessageOwner(static_cast<QWidget*>(this));
     OnInitDialog();
   }
   QDialog::showEvent(event);
+}
+
+void SettingsDlg::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) {
+    settings_.SetMessageOwner(ownerBeforeShown_);
+  }
+  QDialog::hideEvent(event);
 }
 
 void SettingsDlg::paintEvent(QPaintEvent* event) {
@@ -364,7 +358,6 @@ bool SettingsDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string SettingsDlg::AddButtonCaption() {
-  EnsureControls();
   return add_->text().toStdString();
 }
 
@@ -376,7 +369,6 @@ void SettingsDlg::OnContextMenu(const QPoint& position) {
 }
 
 void SettingsDlg::OnEditWebsite() {
-  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -391,7 +383,6 @@ void SettingsDlg::OnEditWebsite() {
 }
 
 void SettingsDlg::OnBnClickedAddSource() {
-  EnsureControls();
   std::string name = FieldText(name_, kReadChars);
   std::string list = FieldText(domains_, kReadListChars);
   if (name.empty() || list.empty()) {
@@ -445,12 +436,12 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   // A name whose letters only changed case is a change too: the stored name must follow what the
   // list shows.
   if (oldName != name || listChanged) {
-    if (UpdateWebsiteListInFile(name, list, oldName) == 0) {
+    if (settings_.UpdateWebsiteListInFile(name, list, oldName) == 0) {
       platform::ShowMessage(MessageBoxOwner(), kUpdateFailedText, platform::MessageIcon::Error);
       return;
     }
     if (listChanged) {
-      hostsRefreshNeeded = 1;
+      settings_.hostsRefreshNeeded = 1;
     }
   }
   list_->SetItemSelected(row, true);
@@ -460,7 +451,7 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   list_->SetItemText(row, kListColumn, list);
   list_->SetRowColor(row, kBlack, kWhite);
   list_->RepaintNow();
-  websiteListChanged = 1;
+  settings_.websiteListChanged = 1;
   FinishEdit();
 }
 
@@ -475,7 +466,7 @@ void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
     Warn(MessageBoxOwner(), kDuplicateText);
     return;
   }
-  if (AddWebsiteListToFile(name, list) == 0) {
+  if (settings_.AddWebsiteListToFile(name, list) == 0) {
     platform::ShowMessage(MessageBoxOwner(), kAddFailedText, platform::MessageIcon::Error);
     return;
   }
@@ -486,7 +477,7 @@ void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
   Highlight(row);
   list_->SetRowColor(row, kBlack, kWhite);
   list_->RepaintNow();
-  websiteListChanged = 1;
+  settings_.websiteListChanged = 1;
   FinishEdit();
 }
 
@@ -503,7 +494,7 @@ int SettingsDlg::FindRowNamed(const std::string& name, int exceptRow) {
 
 // Shows a changed row white on blue for a moment; its selection is taken off so the colours show.
 void SettingsDlg::Highlight(int row) {
-  list_->scrollToItem(list_->topLevelItem(row));
+  list_->scrollTo(list_->model()->index(row, 0));
   list_->SetItemSelected(row, false);
   list_->SetRowColor(row, kWhite, kHighlightBack);
   list_->RepaintNow();
@@ -518,7 +509,6 @@ void SettingsDlg::FinishEdit() {
 }
 
 void SettingsDlg::RemoveWebsiteFromList() {
-  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -531,7 +521,7 @@ void SettingsDlg::RemoveWebsiteFromList() {
       return;
     }
   }
-  if (RemoveWebsiteFromFile(cell.substr(cell.empty() ? 0 : 1)) == 0) {
+  if (settings_.RemoveWebsiteFromFile(cell.substr(cell.empty() ? 0 : 1)) == 0) {
     return;
   }
   // Off the row before it goes, so that the list does not move the selection to a neighbour.
@@ -548,14 +538,13 @@ void SettingsDlg::RemoveWebsiteFromList() {
     list_->SetItemSelected(next, true);
     list_->SetFocusedItem(next);
     list_->SetRowColor(next, kBlack, kWhite);
-    list_->scrollToItem(list_->topLevelItem(next));
+    list_->scrollTo(list_->model()->index(next, 0));
   }
   list_->RepaintNow();
   FinishEdit();
 }
 
 void SettingsDlg::CopySelected(int column) {
-  EnsureControls();
   const int row = list_->GetFirstSelectedItem();
   if (row < 0) {
     return;
@@ -576,8 +565,8 @@ void SettingsDlg::OnCopyWebsiteList() {
 }
 
 void SettingsDlg::OnBnClickedOk() {
-  EnsureControls();
-  const PasswordSaveResult result = SaveLoginPassword(FieldText(password_, kMaxSavedPasswordChars));
+  const PasswordSaveResult result =
+      settings_.SaveLoginPassword(FieldText(password_, kMaxSavedPasswordChars));
   if (result == PasswordSaveResult::kFileUnusable) {
     return;
   }

@@ -1,14 +1,12 @@
-// The settings window. It is the very object that holds the settings in memory (SettingsData):
-// the main window owns one for its whole life, shows it modally from its Settings command and
-// afterwards reads websiteListChanged and hostsRefreshNeeded.
+// The settings window. It edits the settings in memory (SettingsData) that the main window owns:
+// the main window makes it at the first Settings command, shows it modally and afterwards reads
+// websiteListChanged and hostsRefreshNeeded of the settings.
 //
 // The window edits the custom websites (each change goes to settings.db at once, then to memory,
 // then to the list on screen) and the login password (stored, sealed, by Save). Close, Escape and
 // the close box end it with QDialog::Rejected, asking first when something typed is not stored;
-// Save ends it with QDialog::Accepted unless settings.db cannot be opened.
-//
-// Its controls are made when it is first shown (or first asked for): the main window holds one
-// from its start, and most runs never open it.
+// Save ends it with QDialog::Accepted unless settings.db cannot be opened. While it is shown it
+// owns the message boxes of the settings' operations.
 #pragma once
 
 #include <QDialog>
@@ -53,12 +51,15 @@ inline constexpr int kMaxCustomWebsites = 100;
 inline constexpr const char* kSettingsHelpUrlKey = "settingsHelpUrl";
 std::string DefaultSettingsHelpUrl();
 
-class SettingsDlg : public QDialog, public SettingsData {
+class SettingsDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit SettingsDlg(QWidget* parent = nullptr);
+  // Edits settings, which must outlive the window.
+  explicit SettingsDlg(SettingsData& settings, QWidget* parent = nullptr);
   ~SettingsDlg() override;
+
+  SettingsData& Settings() { return settings_; }
 
   // ---- The editor's state; it outlives each showing of the window ----
 
@@ -94,24 +95,20 @@ class SettingsDlg : public QDialog, public SettingsData {
   // Caption of the Add Website / Update button: the editor's mode.
   std::string AddButtonCaption();
 
-  void setVisible(bool visible) override;
-
   // The pause of the highlight and removal animations (the list is repainted before it). The
   // default blocks the window's thread for the given milliseconds; tests look at the list here.
   using AnimationPause = std::function<void(int milliseconds)>;
   static AnimationPause SetAnimationPause(AnimationPause pause);
 
  protected:
-  // The settings window while it is shown; otherwise the window that runs the operation, the
-  // main window that owns this object (start-up loading), or none.
-  platform::MessageOwner MessageBoxOwner() const override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Makes the controls once; a no-op afterwards.
-  void EnsureControls();
+  // The owner of this window's own messages: itself while it is shown, else its parent.
+  platform::MessageOwner MessageBoxOwner() const;
   void CreateControls();
   void SetUpControls();
   void OnInitDialog();
@@ -125,6 +122,8 @@ class SettingsDlg : public QDialog, public SettingsData {
   void Highlight(int row);
   void CopySelected(int column);
 
+  SettingsData& settings_;
+  platform::MessageOwner ownerBeforeShown_ = nullptr;
   std::string editItemCell_;  // the name cell of the row that Edit loaded
   CEnhancedListCtrl* list_ = nullptr;
   QLineEdit* name_ = nullptr;

@@ -54,9 +54,12 @@ std::string CatalogueLines(const std::string& name) {
   return section;
 }
 
+// The row's colours as the list's colour columns show them: "text/background".
 std::string RowColors(CEnhancedListCtrl& list, int row) {
-  return list.GetItemText(row, list.TextColorColumn(), 100) + "/" +
-         list.GetItemText(row, list.BackColorColumn(), 100);
+  const auto cell = [&](int column) {
+    return list.model()->index(row, column).data().toString().toStdString();
+  };
+  return cell(list.TextColorColumn()) + "/" + cell(list.BackColorColumn());
 }
 
 class MainWindow : public ::testing::Test {
@@ -94,8 +97,8 @@ class MainWindow : public ::testing::Test {
   }
 
   QPoint RowCentre(int row) {
-    List().scrollToItem(List().topLevelItem(row));
-    return List().visualItemRect(List().topLevelItem(row)).center();
+    List().scrollTo(List().model()->index(row, 0));
+    return List().visualRect(List().model()->index(row, 0)).center();
   }
 
   void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton,
@@ -170,7 +173,7 @@ TEST_F(MainWindow, BlockOnTheSelectedRowMarksAppliesAndReports) {
   // for this thread before it disables anything.
   EXPECT_EQ(RowColors(List(), reddit), "0/255");
   EXPECT_EQ(Table().Cell(reddit, kColumnPending), "Blocked");
-  EXPECT_EQ(Table().FirstSelectedRow(), -1);
+  EXPECT_EQ(List().GetFirstSelectedItem(), -1);
   EXPECT_TRUE(dlg_->IsBlockingWorkerRunning());
   dlg_->WaitForBlockingWorker();
 
@@ -243,6 +246,35 @@ TEST_F(MainWindow, SuccessMessageBoxWaitsOnTheWindowThread) {
   EXPECT_TRUE(Button(kIdBlockAll)->isEnabled());
 }
 
+// The worker of Block All reaches the window's thread a few times in all (buttons, the settled
+// rows, the message), never once per row or cell: no more often with 130 rows than with 30.
+TEST_F(MainWindow, BlockAllCrossesToTheWindowThreadAFewTimesWhateverTheRows) {
+  struct CrossingCounter : QObject {
+    int crossings = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      crossings += event->type() == QEvent::MetaCall ? 1 : 0;
+      return false;
+    }
+  };
+  auto crossingsOfBlockAll = [this] {
+    CrossingCounter counter;
+    qApp->installEventFilter(&counter);
+    ClickAndApply(kIdBlockAll);
+    qApp->removeEventFilter(&counter);
+    return counter.crossings;
+  };
+  const int with30 = crossingsOfBlockAll();
+  for (int i = 0; i < 100; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(dlg_->Settings().AddWebsiteListToFile("Mine " + n, "mine" + n + ".example"), 1);
+  }
+  dlg_->RefreshListStatus();
+  ASSERT_EQ(Table().RowCount(), 130);
+  const int with130 = crossingsOfBlockAll();
+  EXPECT_LE(with30, 10);  // the requests of the worker and the window's own queued calls
+  EXPECT_LE(with130, 10);
+}
+
 TEST_F(MainWindow, BlockAllThenUnblockAll) {
   ClickAndApply(kIdBlockAll);
   EXPECT_EQ(Statuses(), std::vector<std::string>(30, "Blocked"));
@@ -285,11 +317,11 @@ TEST_F(MainWindow, HeaderClicksWhileTheWorkerRunsAreRefused) {
   QTest::mouseClick(Button(kIdUnblockAll), Qt::LeftButton);
   int clicks = 0;
   while (dlg_->IsBlockingWorkerRunning()) {
-    clickHeader(clicks++ % 3);  // between every two requests of the worker
+    clickHeader(clicks++ % 3);  // while the worker runs, between its requests
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   dlg_->WaitForBlockingWorker();
-  ASSERT_GT(clicks, 10);
+  ASSERT_GE(clicks, 2);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kBlockingSuccessMessage});
 
   EXPECT_EQ(rows(), expected);  // in the same order, every one unblocked, nothing pending
@@ -330,7 +362,7 @@ TEST_F(MainWindow, FailedOperationLeavesEveryRowAsItWas) {
 }
 
 TEST_F(MainWindow, BlockWithoutSelectionDoesNothing) {
-  ASSERT_EQ(Table().FirstSelectedRow(), -1);
+  ASSERT_EQ(List().GetFirstSelectedItem(), -1);
   QTest::mouseClick(Button(kIdBlock), Qt::LeftButton);
   EXPECT_FALSE(dlg_->IsBlockingWorkerRunning());
   EXPECT_EQ(ReadFileBytes(hosts_), kForeign);
@@ -403,7 +435,7 @@ TEST_F(MainWindow, ContextMenuFollowsTheStatusAndIsRefusedWhileBlocking) {
 
 TEST_F(MainWindow, NoMenuWithoutASelectedRow) {
   // The menu key, say, with nothing selected.
-  ASSERT_EQ(Table().FirstSelectedRow(), -1);
+  ASSERT_EQ(List().GetFirstSelectedItem(), -1);
   const QPoint at = RowCentre(2);
   QContextMenuEvent request(QContextMenuEvent::Keyboard, at, List().viewport()->mapToGlobal(at));
   QApplication::sendEvent(List().viewport(), &request);
@@ -545,16 +577,18 @@ TEST_F(MainWindow, SettingsCommandIsRefusedWhileBlocking) {
   g_bBlockingInProgress.store(1);
   dlg_->OnBnClickedButtonSettings();
   EXPECT_EQ(dlg_->Settings().websiteListChanged, 1);
+  EXPECT_EQ(dlg_->SettingsWindow(), nullptr);  // not even made
   g_bBlockingInProgress.store(0);
   // Accepted now: the flags are cleared before the settings window shows.
   QTimer::singleShot(0, [this] {
-    EXPECT_TRUE(dlg_->Settings().isVisible());
+    ASSERT_NE(dlg_->SettingsWindow(), nullptr);
+    EXPECT_TRUE(dlg_->SettingsWindow()->isVisible());
     EXPECT_EQ(dlg_->Settings().websiteListChanged, 0);
     EXPECT_EQ(dlg_->Settings().hostsRefreshNeeded, 0);
-    dlg_->Settings().reject();
+    dlg_->SettingsWindow()->reject();
   });
   QTest::mouseClick(Button(kIdSettings), Qt::LeftButton);
-  EXPECT_FALSE(dlg_->Settings().isVisible());
+  EXPECT_FALSE(dlg_->SettingsWindow()->isVisible());
 }
 
 // A domain list that another program stored in settings.db goes through the same check as a

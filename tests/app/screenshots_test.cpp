@@ -76,8 +76,8 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
     EXPECT_TRUE(dlg.grab().save(ShotPath(name.c_str())));
   }
 
-  // The settings window, made at its first showing, as the Settings command shows it.
-  SettingsDlg& settings = dlg.Settings();
+  // The settings window, as the Settings command makes and shows it.
+  SettingsDlg settings(dlg.Settings(), &dlg);
   settings.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
   ExpectTextsFit(settings);

@@ -34,7 +34,7 @@ class SettingsCommand : public ::testing::Test {
     hosts_ = dir_.File("hosts");
     WriteFileBytes(hosts_, kForeign);
     dlg_ = std::make_unique<CQuillmereDlg>();
-    SettingsDlg& s = dlg_->Settings();
+    SettingsData& s = dlg_->Settings();
     s.SetSettingsFilePath(dir_.File("settings.db"));
     s.ReadSettingsFromFile();
     ASSERT_EQ(s.AddWebsiteListToFile("News", "news.example"), 1);
@@ -68,7 +68,8 @@ class SettingsCommand : public ::testing::Test {
   void RunSettings(const std::function<void(SettingsDlg&)>& act) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
-      SettingsDlg& s = dlg_->Settings();
+      ASSERT_NE(dlg_->SettingsWindow(), nullptr);
+      SettingsDlg& s = *dlg_->SettingsWindow();
       ASSERT_TRUE(s.isVisible());
       act(s);
       QTest::mouseClick(s.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
@@ -76,7 +77,7 @@ class SettingsCommand : public ::testing::Test {
     });
     QTest::mouseClick(dlg_->Button(kIdSettings), Qt::LeftButton);
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(dlg_->Settings().isVisible());
+    EXPECT_FALSE(dlg_->SettingsWindow()->isVisible());
   }
 
   static int SettingsRow(SettingsDlg& s, const std::string& name) {
@@ -89,7 +90,7 @@ class SettingsCommand : public ::testing::Test {
     return -1;
   }
   static QPoint Centre(SettingsDlg& s, int row) {
-    return s.WebsiteList().visualItemRect(s.WebsiteList().topLevelItem(row)).center();
+    return s.WebsiteList().visualRect(s.WebsiteList().model()->index(row, 0)).center();
   }
   static void Type(QLineEdit* field, const std::string& text) {
     field->setFocus();
@@ -131,8 +132,9 @@ TEST_F(SettingsCommand, ARelistedBlockedWebsiteGetsItsNewLines) {
   EXPECT_EQ(dlg_->Table().Cell(row, kColumnDomains), "news.example,live.news.example");
   EXPECT_EQ(dlg_->Table().Cell(row, kColumnStatus), "Blocked");
   EXPECT_EQ(ReadFileBytes(hosts_),
-            kForeign + "\n" + BuildHostsSection("\n0.0.0.0 news.example\n0.0.0.0 live.news.example"
-                                         "\n0.0.0.0 www.news.example"));
+            kForeign + "\n" +
+                BuildHostsSection("\n0.0.0.0 news.example\n0.0.0.0 live.news.example"
+                                  "\n0.0.0.0 www.news.example"));
   // The re-apply does not save statuses.
   EXPECT_EQ(ReadFileBytes(dir_.File("settings.db")), dbAtClose);
   EXPECT_TRUE(messages_.Messages().empty());
@@ -184,9 +186,9 @@ TEST_F(SettingsCommand, RefusedWhileABlockingOperationRuns) {
   g_bBlockingInProgress.store(1);
   bool opened = false;
   QTimer::singleShot(0, [&] {
-    opened = dlg_->Settings().isVisible();
+    opened = dlg_->SettingsWindow() != nullptr && dlg_->SettingsWindow()->isVisible();
     if (opened) {
-      dlg_->Settings().reject();
+      dlg_->SettingsWindow()->reject();
     }
   });
   dlg_->OnBnClickedButtonSettings();

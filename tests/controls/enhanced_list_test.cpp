@@ -6,9 +6,7 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "controls/qt_shade.h"
 #include "controls/resources.h"
@@ -76,8 +74,8 @@ TEST_F(WebsiteList, ColourColumnsFollowTheOthersAndStayShut) {
   EXPECT_EQ(list_.GetColumnCount(), 7);
   EXPECT_EQ(list_.BackColorColumn(), 5);
   EXPECT_EQ(list_.TextColorColumn(), 6);
-  EXPECT_EQ(list_.headerItem()->text(5), "Back Color Code");
-  EXPECT_EQ(list_.headerItem()->text(6), "Text Color Code");
+  EXPECT_EQ(list_.model()->headerData(5, Qt::Horizontal), "Back Color Code");
+  EXPECT_EQ(list_.model()->headerData(6, Qt::Horizontal), "Text Color Code");
   list_.EnableColorColumns();  // once only
   EXPECT_EQ(list_.GetColumnCount(), 7);
 
@@ -129,7 +127,7 @@ TEST_F(WebsiteList, RowOperationsOfTheWebsiteTable) {
   EXPECT_EQ(list_.InsertItem(-1, " Nothing", 0), -1);
   ASSERT_EQ(list_.GetItemCount(), 3);
   EXPECT_EQ(Column(0), (std::vector<std::string>{" Amazon", " Bing", " Facebook"}));
-  EXPECT_FALSE(list_.topLevelItem(0)->icon(0).isNull());
+  EXPECT_EQ(list_.model()->index(0, 0).data(kRowImageRole), 0);
   EXPECT_EQ(list_.GetItemText(0, 1, 100), "");
 
   EXPECT_TRUE(list_.SetItemText(2, 1, "www.facebook.com"));
@@ -185,11 +183,11 @@ TEST_F(WebsiteList, RowsAreDrawnInTheColoursTheirCellsHold) {
   ShowList();
   const QImage shot = list_.viewport()->grab().toImage();
   auto sample = [&](int row, int column) {
-    const QRect cell = list_.visualItemRect(list_.topLevelItem(row));
+    const QRect cell = list_.visualRect(list_.model()->index(row, 0));
     return shot.pixelColor(list_.header()->sectionViewportPosition(column) + 150, cell.top() + 2);
   };
   auto hasRedText = [&](int row) {
-    const QRect cell = list_.visualItemRect(list_.topLevelItem(row));
+    const QRect cell = list_.visualRect(list_.model()->index(row, 0));
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
       for (int x = 30; x < 200; ++x) {
         const QColor c = shot.pixelColor(x, y);
@@ -209,7 +207,7 @@ TEST_F(WebsiteList, RowsAreDrawnInTheColoursTheirCellsHold) {
 
   list_.SetRowColor(1, 0, -1);
   const QImage after = list_.viewport()->grab().toImage();
-  const QRect cell = list_.visualItemRect(list_.topLevelItem(1));
+  const QRect cell = list_.visualRect(list_.model()->index(1, 0));
   EXPECT_EQ(after.pixelColor(list_.header()->sectionViewportPosition(1) + 150, cell.top() + 2),
             list_.palette().color(QPalette::Base));
 }
@@ -310,25 +308,6 @@ TEST_F(WebsiteList, OneTooltipTextForTheWholeList) {
   list_.SetToolTipText(longer);
   EXPECT_EQ(ask(), longer.substr(0, 79));
   QToolTip::hideText();
-}
-
-TEST_F(WebsiteList, WorkerThreadRequestsRunOnTheWindowThread) {
-  AddRow("Facebook", "www.facebook.com", "Not Blocked");
-  std::atomic<bool> done{false};
-  std::string read;
-  std::thread worker([&] {
-    list_.SetItemText(0, 3, "Blocked");
-    list_.SetRowColor(0, 0, 255);
-    read = list_.GetItemText(0, 3, 1000);
-    list_.RepaintNow();
-    done = true;
-  });
-  while (!done) {
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  worker.join();
-  EXPECT_EQ(read, "Blocked");
-  EXPECT_EQ(list_.GetItemText(0, 5, 512), "255");
 }
 
 TEST(ListSortArrow, UpMarkForAscendingOnThisDesktop) {

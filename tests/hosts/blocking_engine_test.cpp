@@ -1,24 +1,21 @@
-// The blocking engine on a real list control (offscreen), a scratch hosts file and a scratch
-// settings.db.
+// The blocking engine on a website table, a scratch hosts file and a scratch settings.db: no
+// window.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
-#include "app/quillmere_dlg.h"
 #include "catalogue/catalogue.h"
 #include "child_process.h"
-#include "controls/enhanced_list.h"
+#include "hosts/blocking_engine.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
 #include "platform/paths.h"
 #include "platform/replace.h"
 #include "scratch_dir.h"
+#include "settings/settings_data.h"
 
 namespace {
 
@@ -45,16 +42,20 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     hosts = dir.File("hosts");
     WriteFileBytes(hosts, kForeign);
-    SettingsData& s = dlg.Settings();
-    s.SetSettingsFilePath(dir.File("settings.db"));
-    s.InitBuiltinSiteNames();
-    s.ReadSettingsFromFile();  // creates the file
-    dlg.Engine().SetHostsPath(hosts);
+    settings.SetSettingsFilePath(dir.File("settings.db"));
+    settings.InitBuiltinSiteNames();
+    settings.ReadSettingsFromFile();  // creates the file
+    engine.SetHostsPath(hosts);
   }
 
+  int Perform(int mode, bool* settled = nullptr) {
+    return engine.PerformBlockingOperation(table_, mode, settled);
+  }
+  void Refresh() { engine.RefreshListStatus(table_); }
+
   void AddCustom(const std::string& name, const std::string& list, int status = 0) {
-    ASSERT_EQ(dlg.Settings().AddWebsiteListToFile(name, list), 1);
-    dlg.Settings().SetCustomSiteStatus(name, status);
+    ASSERT_EQ(settings.AddWebsiteListToFile(name, list), 1);
+    settings.SetCustomSiteStatus(name, status);
   }
 
   void Mark(const std::string& name, const char* status) {
@@ -63,8 +64,7 @@ class EngineTest : public ::testing::Test {
     table().SetCell(row, kColumnPending, status);
   }
 
-  WebsiteTable& table() { return dlg.Table(); }
-  CEnhancedListCtrl& list() { return dlg.WebsiteList(); }
+  WebsiteTable& table() { return table_; }
 
   // The file's own text ends with a line end: one line feed stands before the section.
   std::string Section(const std::string& lines) { return "\n" + BuildHostsSection(lines); }
@@ -84,7 +84,10 @@ class EngineTest : public ::testing::Test {
   ScratchDir dir;
   std::string hosts;
   MessageRecorder messages;
-  CQuillmereDlg dlg;
+  SettingsData settings;
+  WebsiteTable table_;
+  const int window = 0;  // stands for the window that owns the messages
+  BlockingEngine engine{settings, &window};
 };
 
 }  // namespace
@@ -93,9 +96,9 @@ TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
   AddCustom("Alpha", "alpha.example", 1);
   AddCustom("Beta", "beta.example,www.beta.example");
   AddCustom("Gamma", "a.b");
-  dlg.Settings().builtinSiteStatus[7] = 1;  // Tinder
-  dlg.Settings().builtinSiteStatus[8] = 2;  // Twitch: any other value is Not Blocked
-  dlg.RefreshListStatus();
+  settings.builtinSiteStatus[7] = 1;  // Tinder
+  settings.builtinSiteStatus[8] = 2;  // Twitch: any other value is Not Blocked
+  Refresh();
 
   ASSERT_EQ(table().RowCount(), 33);
   EXPECT_EQ(table().Cell(0, kColumnWebsite), " Gamma");
@@ -122,41 +125,29 @@ TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
   EXPECT_EQ("0.0.0.0 " + table().Cell(tinder, kColumnDomains), first);
 
   // Colours: red text when blocked; custom rows on their own background, whatever the list.
-  auto colors = [&](int row) {
-    return std::make_pair(list().GetItemText(row, list().TextColorColumn(), 512),
-                          list().GetItemText(row, list().BackColorColumn(), 512));
-  };
-  EXPECT_EQ(colors(2), std::make_pair(std::string("255"), std::to_string(0xFAEFE7)));
-  EXPECT_EQ(colors(0), std::make_pair(std::string("0"), std::to_string(0xFAEFE7)));
-  EXPECT_EQ(colors(tinder), std::make_pair(std::string("255"), std::to_string(0xFFFFFF)));
+  EXPECT_EQ(table().Colors(2), (RowColors{255, 0xFAEFE7}));
+  EXPECT_EQ(table().Colors(0), (RowColors{0, 0xFAEFE7}));
+  EXPECT_EQ(table().Colors(tinder), (RowColors{255, 0xFFFFFF}));
   EXPECT_TRUE(table().IsCustomRow(0));  // "a.b": three characters, still a custom row
 
   // Twice in a row gives the same table.
-  auto snapshot = [&] {
-    std::vector<std::string> cells;
-    for (int r = 0; r < table().RowCount(); ++r) {
-      for (int c = 0; c < 7; ++c) {
-        cells.push_back(list().GetItemText(r, c, 10000));
-      }
-    }
-    return cells;
-  };
-  auto once = snapshot();
-  dlg.RefreshListStatus();
-  EXPECT_EQ(snapshot(), once);
+  const std::vector<WebsiteRow> once = table().Rows();
+  Refresh();
+  EXPECT_EQ(table().Rows(), once);
   EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   AddCustom("News", "news.example", 0);
   AddCustom("Facebook", "fb-mirror.example", 0);  // named like a catalogue entry
-  dlg.RefreshListStatus();
+  Refresh();
   Mark("Reddit", "Blocked");
   Mark("News", "Blocked");
   Mark("Facebook", "Blocked");  // the custom row, standing first
-  list().SetItemSelected(FindRow(table(), "Tinder"), true);
 
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  bool settled = false;
+  ASSERT_EQ(Perform(0, &settled), 1);
+  EXPECT_TRUE(settled);
   EXPECT_TRUE(messages.Messages().empty());
 
   // Table order: custom rows first (Facebook above News), then Reddit among the built-in ones.
@@ -169,10 +160,9 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
     int row = FindRow(table(), name);
     EXPECT_EQ(table().Cell(row, kColumnStatus), "Blocked") << name;
     EXPECT_EQ(table().Cell(row, kColumnPending), "") << name;
-    EXPECT_EQ(list().GetItemText(row, list().TextColorColumn(), 512), "255") << name;
+    EXPECT_EQ(table().Colors(row)->text, 255) << name;
   }
-  EXPECT_EQ(list().GetFirstSelectedItem(), -1);
-  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 1);
+  EXPECT_EQ(settings.builtinSiteStatus[5], 1);
   EXPECT_EQ(Sqlite3(dir.File("settings.db"), "SELECT Name, Status FROM CustomSites ORDER BY Name;"),
             "Facebook|1\nNews|1\n");
   EXPECT_EQ(
@@ -183,40 +173,40 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   for (int r = 0; r < table().RowCount(); ++r) {
     table().SetCell(r, kColumnPending, "Not Blocked");
   }
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(Perform(0), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(Perform(0), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
   EXPECT_TRUE(OnlyOurFilesLeft());
 }
 
 TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
-  dlg.Settings().builtinSiteStatus[5] = 1;  // Reddit blocked
-  dlg.RefreshListStatus();
+  settings.builtinSiteStatus[5] = 1;  // Reddit blocked
+  Refresh();
   Mark("Reddit", "Not Blocked");
   Mark("Tinder", "blocked");  // any letter case
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(Perform(0), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Tinder")));
   EXPECT_EQ(table().Cell(FindRow(table(), "Tinder"), kColumnStatus), "blocked");
-  EXPECT_EQ(dlg.Settings().builtinSiteStatus[7], 1);
-  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 0);
+  EXPECT_EQ(settings.builtinSiteStatus[7], 1);
+  EXPECT_EQ(settings.builtinSiteStatus[5], 0);
 }
 
 TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
   AddCustom("Tiny", "a.b");
-  dlg.RefreshListStatus();
+  Refresh();
   Mark("Tiny", "Blocked");
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(Perform(0), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section("\n0.0.0.0 a.b\n0.0.0.0 www.a.b"));
-  EXPECT_EQ(dlg.Settings().customSiteStatus[0], 1);
+  EXPECT_EQ(settings.customSiteStatus[0], 1);
   for (int i = 0; i < 30; ++i) {
-    EXPECT_EQ(dlg.Settings().builtinSiteStatus[i], 0) << i;
+    EXPECT_EQ(settings.builtinSiteStatus[i], 0) << i;
   }
 }
 
 TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
   ::unlink(hosts.c_str());
-  EXPECT_EQ(dlg.PerformBlockingOperation(0), 1);
+  EXPECT_EQ(Perform(0), 1);
   EXPECT_FALSE(platform::PathExists(hosts));
   EXPECT_TRUE(OnlyOurFilesLeft());
   EXPECT_TRUE(messages.Messages().empty());
@@ -238,7 +228,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
          });
        },
        kHostsKeptChangingMessage},
-      {"hosts file unreadable (a directory)", [&] { dlg.Engine().SetHostsPath(dir.Path()); },
+      {"hosts file unreadable (a directory)", [&] { engine.SetHostsPath(dir.Path()); },
        kRemoveListingFailedMessage},
       {"hosts file not replaceable",
        [&] {
@@ -251,84 +241,57 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     SCOPED_TRACE(c.what);
     ::unlink(hosts.c_str());
     WriteFileBytes(hosts, kForeign);
-    dlg.Engine().SetHostsPath(hosts);
+    engine.SetHostsPath(hosts);
     c.arrange();
-    dlg.RefreshListStatus();
+    Refresh();
     Mark("Reddit", "Blocked");
     messages.Clear();
 
-    EXPECT_EQ(dlg.PerformBlockingOperation(0), 0);
+    bool settled = true;
+    EXPECT_EQ(Perform(0, &settled), 0);
+    EXPECT_FALSE(settled);
     platform::SetRewriteObserverForTests(nullptr);
     auto shown = messages.Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, c.message);
     EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(shown[0].owner, static_cast<QWidget*>(&dlg));
+    EXPECT_EQ(shown[0].owner, &window);
     int row = FindRow(table(), "Reddit");
     EXPECT_EQ(table().Cell(row, kColumnPending), "Blocked");
     EXPECT_EQ(table().Cell(row, kColumnStatus), "Not Blocked");
-    EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 0);
+    EXPECT_EQ(settings.builtinSiteStatus[5], 0);
     EXPECT_TRUE(OnlyOurFilesLeft());
   }
 }
 
 TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
-  dlg.RefreshListStatus();
+  Refresh();
   Mark("Reddit", "Blocked");
   ::unlink(dir.File("settings.db").c_str());
-  EXPECT_EQ(dlg.PerformBlockingOperation(0), 0);
+  bool settled = false;
+  EXPECT_EQ(Perform(0, &settled), 0);
+  EXPECT_TRUE(settled);
   auto shown = messages.Messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, kStatusNotSavedMessage);
   EXPECT_EQ(shown[0].icon, platform::MessageIcon::Warning);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
   EXPECT_EQ(table().Cell(FindRow(table(), "Reddit"), kColumnStatus), "Blocked");
-  EXPECT_EQ(dlg.Settings().builtinSiteStatus[5], 1);
+  EXPECT_EQ(settings.builtinSiteStatus[5], 1);
 
   // The re-apply after the settings window does not save, so it cannot fail there.
   messages.Clear();
   Mark("Tinder", "Blocked");
-  EXPECT_EQ(dlg.PerformBlockingOperation(kReapplyMode), 1);
+  EXPECT_EQ(Perform(kReapplyMode), 1);
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_FALSE(platform::PathExists(dir.File("settings.db")));
-}
-
-TEST_F(EngineTest, AWorkerThreadRunGivesTheSameResult) {
-  AddCustom("News", "news.example");
-  dlg.RefreshListStatus();
-  Mark("News", "Blocked");
-  Mark("Hulu", "Blocked");
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
-  const std::string onWindowThread = ReadFileBytes(hosts);
-  std::vector<std::string> statuses;
-  for (int r = 0; r < table().RowCount(); ++r) {
-    statuses.push_back(table().Cell(r, kColumnStatus));
-  }
-
-  WriteFileBytes(hosts, kForeign);
-  dlg.Settings().builtinSiteStatus.fill(0);
-  dlg.Settings().SetCustomSiteStatus("News", 0);
-  dlg.RefreshListStatus();
-  Mark("News", "Blocked");
-  Mark("Hulu", "Blocked");
-  std::atomic<int> result{-1};
-  std::thread worker([&] { result = dlg.PerformBlockingOperation(0); });
-  while (result == -1) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  worker.join();
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(ReadFileBytes(hosts), onWindowThread);
-  for (int r = 0; r < table().RowCount(); ++r) {
-    EXPECT_EQ(table().Cell(r, kColumnStatus), statuses[static_cast<size_t>(r)]);
-  }
 }
 
 TEST_F(EngineTest, AColumnSortAfterARefreshWithCustomWebsitesSortsEveryRow) {
   AddCustom("Zulu", "zulu.example");
   AddCustom("Alpha", "alpha.example");
-  dlg.RefreshListStatus();
-  list().SortColumn(kColumnWebsite);  // the refresh left it ascending: this click sorts descending
+  Refresh();
+  table().SortRows(kColumnWebsite, false);
   for (int r = 0; r + 1 < table().RowCount(); ++r) {
     EXPECT_GT(ToLowerAscii(table().Cell(r, kColumnWebsite)),
               ToLowerAscii(table().Cell(r + 1, kColumnWebsite)))

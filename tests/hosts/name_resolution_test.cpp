@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/quillmere_dlg.h"
 #include "catalogue/catalogue.h"
+#include "hosts/blocking_engine.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
 #include "scratch_dir.h"
+#include "settings/settings_data.h"
 
 namespace {
 
@@ -78,20 +79,22 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   ASSERT_EQ(Resolve("printer.lan"), "192.0.2.7");
 
   MessageRecorder messages;
-  CQuillmereDlg dlg;
-  SettingsData& settings = dlg.Settings();
+  SettingsData settings;
   settings.SetSettingsFilePath(dir.File("settings.db"));
+  settings.InitBuiltinSiteNames();
   settings.ReadSettingsFromFile();
   ASSERT_EQ(settings.AddWebsiteListToFile("News", "news.example,live.news.example"), 1);
-  dlg.RefreshListStatus();
-  ASSERT_EQ(dlg.Engine().HostsPath(), "/etc/hosts");
+  WebsiteTable table;
+  BlockingEngine engine(settings, nullptr);
+  engine.RefreshListStatus(table);
+  ASSERT_EQ(engine.HostsPath(), "/etc/hosts");
 
   const std::vector<std::string> blocked = {"Reddit", "Tinder", "MSN Games", "News"};
   for (const auto& name : blocked) {
-    dlg.Table().SetCell(FindRow(dlg.Table(), name), kColumnPending, "Blocked");
+    table.SetCell(FindRow(table, name), kColumnPending, "Blocked");
   }
-  const std::string lines = dlg.Engine().CollectEntryLines();
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  const std::string lines = engine.CollectEntryLines(table);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_EQ(ReadFileBytes(etc.HostsInScratch()).rfind(foreign, 0), 0u);
 
@@ -118,14 +121,14 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   ASSERT_EQ(::write(fd, appended.data(), appended.size()), 19);
   ::close(fd);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
   EXPECT_EQ(Resolve(blockedHosts.front()), "0.0.0.0");
 
-  for (int r = 0; r < dlg.Table().RowCount(); ++r) {
-    dlg.Table().SetCell(r, kColumnPending, "Not Blocked");
+  for (int r = 0; r < table.RowCount(); ++r) {
+    table.SetCell(r, kColumnPending, "Not Blocked");
   }
-  ASSERT_EQ(dlg.PerformBlockingOperation(0), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "") << host;
     EXPECT_EQ(Resolve(host, AF_INET6), "") << host;

@@ -48,8 +48,8 @@ class SettingsWindow : public ::testing::Test {
       EXPECT_EQ(ms, 400);
       pauses_.push_back(ColouredRows());
     });
-    dlg_.SetSettingsFilePath(path_);
-    dlg_.ReadSettingsFromFile();  // creates the file
+    settings_.SetSettingsFilePath(path_);
+    settings_.ReadSettingsFromFile();  // creates the file
   }
   void TearDown() override { SettingsDlg::SetAnimationPause(previousPause_); }
 
@@ -79,7 +79,7 @@ class SettingsWindow : public ::testing::Test {
   }
 
   CEnhancedListCtrl& List() { return dlg_.WebsiteList(); }
-  QPoint RowCentre(int row) { return List().visualItemRect(List().topLevelItem(row)).center(); }
+  QPoint RowCentre(int row) { return List().visualRect(List().model()->index(row, 0)).center(); }
   void SelectRow(int row) {
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowCentre(row));
   }
@@ -148,7 +148,8 @@ class SettingsWindow : public ::testing::Test {
   ScratchDir dir_;
   MessageRecorder messages_;
   const std::string path_ = dir_.File("settings.db");
-  SettingsDlg dlg_;
+  SettingsData settings_;
+  SettingsDlg dlg_{settings_};
   std::vector<std::vector<std::string>> pauses_;
   SettingsDlg::AnimationPause previousPause_;
   QLineEdit* name_ = nullptr;
@@ -160,9 +161,9 @@ class SettingsWindow : public ::testing::Test {
 };
 
 TEST_F(SettingsWindow, OpensWithTheCustomWebsitesSortedByName) {
-  dlg_.AddWebsiteListToFile("Zeta", "zeta.example");
-  dlg_.AddWebsiteListToFile("alpha", "alpha.example");
-  dlg_.SetCustomSiteStatus("Zeta", 1);
+  settings_.AddWebsiteListToFile("Zeta", "zeta.example");
+  settings_.AddWebsiteListToFile("alpha", "alpha.example");
+  settings_.SetCustomSiteStatus("Zeta", 1);
   Open();
   EXPECT_EQ(Rows(), (std::vector<std::string>{" alpha|alpha.example|0", " Zeta|zeta.example|1"}));
   EXPECT_EQ(dlg_.windowTitle(), "Settings - Hostgarde");
@@ -199,8 +200,8 @@ TEST_F(SettingsWindow, AddStoresFirstThenShowsTheRowHighlighted) {
   EXPECT_EQ(FileRows(),
             "9gag|0|9gag.com\nFacebook|0|facebook.example\nNews|0|example.com,news.example.com\n");
   EXPECT_EQ(Restart().customSiteCount, 3u);
-  EXPECT_EQ(dlg_.websiteListChanged, 1);
-  EXPECT_EQ(dlg_.hostsRefreshNeeded, 0);
+  EXPECT_EQ(settings_.websiteListChanged, 1);
+  EXPECT_EQ(settings_.hostsRefreshNeeded, 0);
 
   // A click on the header sorts the new rows into place (the direction turns at every click).
   ClickHeader(0);
@@ -209,7 +210,7 @@ TEST_F(SettingsWindow, AddStoresFirstThenShowsTheRowHighlighted) {
 }
 
 TEST_F(SettingsWindow, RefusedAddsKeepWhatWasTyped) {
-  dlg_.AddWebsiteListToFile("News", "example.com");
+  settings_.AddWebsiteListToFile("News", "example.com");
   Open();
   struct Case {
     const char* name;
@@ -240,7 +241,7 @@ TEST_F(SettingsWindow, RefusedAddsKeepWhatWasTyped) {
   EXPECT_TRUE(domains_->hasFocus());  // after the invalid-list message
   EXPECT_EQ(FileRows(), "News|0|example.com\n");
   EXPECT_EQ(Rows().size(), 1u);
-  EXPECT_EQ(dlg_.websiteListChanged, 0);
+  EXPECT_EQ(settings_.websiteListChanged, 0);
 }
 
 // Enter in the name or domain-list field adds the website typed there and keeps the window open;
@@ -266,8 +267,8 @@ TEST_F(SettingsWindow, EnterInTheEditorFieldsAddsInsteadOfSaving) {
 }
 
 TEST_F(SettingsWindow, EditRenamesAndRelists) {
-  dlg_.AddWebsiteListToFile("Chess", "chess.example");
-  dlg_.AddWebsiteListToFile("News", "example.com");
+  settings_.AddWebsiteListToFile("Chess", "chess.example");
+  settings_.AddWebsiteListToFile("News", "example.com");
   Open();
   struct Case {
     const char* name;
@@ -283,8 +284,8 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dlg_.websiteListChanged = 0;
-    dlg_.hostsRefreshNeeded = 0;
+    settings_.websiteListChanged = 0;
+    settings_.hostsRefreshNeeded = 0;
     pauses_.clear();
     DoubleClickRow(1);
     EXPECT_EQ(dlg_.editItemIndex, 1);
@@ -298,29 +299,29 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
     EXPECT_EQ(Rows()[1].substr(0, Rows()[1].find('|')), std::string(" ") + c.name);
     ASSERT_EQ(pauses_.size(), 1u);
     EXPECT_EQ(pauses_[0].size(), 1u);
-    EXPECT_EQ(dlg_.websiteListChanged, 1);
-    EXPECT_EQ(dlg_.hostsRefreshNeeded, c.hostsRefreshNeeded);
+    EXPECT_EQ(settings_.websiteListChanged, 1);
+    EXPECT_EQ(settings_.hostsRefreshNeeded, c.hostsRefreshNeeded);
     ExpectEditorReset();
   }
   EXPECT_EQ(Restart().GetCustomSite(1).name, "Daily news");
 
   // Update with nothing changed writes nothing (the file may even be gone) but still reports a
   // changed list.
-  dlg_.websiteListChanged = 0;
+  settings_.websiteListChanged = 0;
   SelectRow(1);
   dlg_.ContextMenu().findChild<QAction*>("menu32780")->trigger();
   EXPECT_EQ(name_->text(), "Daily news");
   ASSERT_EQ(::unlink(path_.c_str()), 0);
   QTest::mouseClick(add_, Qt::LeftButton);
   EXPECT_TRUE(messages_.Texts().empty());
-  EXPECT_EQ(dlg_.websiteListChanged, 1);
+  EXPECT_EQ(settings_.websiteListChanged, 1);
 }
 
 // A rename onto another website's name, whatever its case, is refused as Add refuses it: such a
 // pair would be one website to every lookup by name (a removal of one took both rows).
 TEST_F(SettingsWindow, UpdateRefusesTheNameOfAnotherWebsite) {
-  dlg_.AddWebsiteListToFile("MySite", "mysite.example");
-  dlg_.AddWebsiteListToFile("Other", "other.example");
+  settings_.AddWebsiteListToFile("MySite", "mysite.example");
+  settings_.AddWebsiteListToFile("Other", "other.example");
   Open();
   ASSERT_EQ(Rows()[1], " Other|other.example|0");
   DoubleClickRow(1);
@@ -331,7 +332,7 @@ TEST_F(SettingsWindow, UpdateRefusesTheNameOfAnotherWebsite) {
   EXPECT_EQ(dlg_.AddButtonCaption(), "Update");
   EXPECT_EQ(FileRows(), "MySite|0|mysite.example\nOther|0|other.example\n");
   EXPECT_EQ(Rows()[1], " Other|other.example|0");
-  EXPECT_EQ(dlg_.websiteListChanged, 0);
+  EXPECT_EQ(settings_.websiteListChanged, 0);
 
   // The website's own name in another case is no other website's.
   DoubleClickRow(0);
@@ -345,14 +346,14 @@ TEST_F(SettingsWindow, UpdateRefusesTheNameOfAnotherWebsite) {
   SelectRow(1);
   dlg_.ContextMenu().findChild<QAction*>("menu32781")->trigger();
   EXPECT_EQ(FileRows(), "MYSITE|0|mysite.example\n");
-  ASSERT_EQ(dlg_.customSiteCount, 1u);
-  EXPECT_EQ(dlg_.GetCustomSite(0).name, "MYSITE");
+  ASSERT_EQ(settings_.customSiteCount, 1u);
+  EXPECT_EQ(settings_.GetCustomSite(0).name, "MYSITE");
 }
 
 // Sorting the list between Edit and Update does not turn the update onto another website.
 TEST_F(SettingsWindow, UpdateFollowsTheEditedWebsiteThroughASort) {
-  dlg_.AddWebsiteListToFile("Chess", "chess.example");
-  dlg_.AddWebsiteListToFile("News", "example.com");
+  settings_.AddWebsiteListToFile("Chess", "chess.example");
+  settings_.AddWebsiteListToFile("News", "example.com");
   Open();
   DoubleClickRow(0);
   ClickHeader(0);
@@ -366,7 +367,7 @@ TEST_F(SettingsWindow, UpdateFollowsTheEditedWebsiteThroughASort) {
 }
 
 TEST_F(SettingsWindow, FailedUpdateKeepsTheEditor) {
-  dlg_.AddWebsiteListToFile("News", "example.com");
+  settings_.AddWebsiteListToFile("News", "example.com");
   Open();
   DoubleClickRow(0);
   Type(domains_, "example.org");
@@ -382,13 +383,13 @@ TEST_F(SettingsWindow, FailedUpdateKeepsTheEditor) {
   EXPECT_EQ(dlg_.AddButtonCaption(), "Update");
   EXPECT_EQ(domains_->text(), "example.org");
   EXPECT_EQ(Rows(), std::vector<std::string>{" News|example.com|0"});
-  EXPECT_EQ(dlg_.GetCustomSite(0).list, "example.com");
-  EXPECT_EQ(dlg_.websiteListChanged, 0);
+  EXPECT_EQ(settings_.GetCustomSite(0).list, "example.com");
+  EXPECT_EQ(settings_.websiteListChanged, 0);
 }
 
 TEST_F(SettingsWindow, RemoveAsksOnlyTheFirstTimeInARun) {
   for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
-    dlg_.AddWebsiteListToFile(name, std::string(name) + ".example");
+    settings_.AddWebsiteListToFile(name, std::string(name) + ".example");
   }
   Open();
   // First removal through a real right click on the row and a click on the menu item; answered No.
@@ -431,17 +432,17 @@ TEST_F(SettingsWindow, RemoveAsksOnlyTheFirstTimeInARun) {
     EXPECT_EQ(Sqlite3(path_, std::string("SELECT count(*) FROM CustomSites WHERE Name='") +
                                  c.removed + "'"),
               "0\n");
-    EXPECT_LT(dlg_.FindCustomSite(c.removed), 0);
+    EXPECT_LT(settings_.FindCustomSite(c.removed), 0);
     ExpectEditorReset();
   }
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(dlg_.websiteListChanged, 1);
-  EXPECT_EQ(dlg_.hostsRefreshNeeded, 1);
+  EXPECT_EQ(settings_.websiteListChanged, 1);
+  EXPECT_EQ(settings_.hostsRefreshNeeded, 1);
 }
 
 TEST_F(SettingsWindow, AtMostOneHundredWebsites) {
   for (int i = 0; i < 100; ++i) {
-    ASSERT_EQ(dlg_.AddWebsiteListToFile("Site " + std::to_string(i), "s.example"), 1);
+    ASSERT_EQ(settings_.AddWebsiteListToFile("Site " + std::to_string(i), "s.example"), 1);
   }
   Open();
   AddByClick("One more", "more.example");
@@ -451,7 +452,7 @@ TEST_F(SettingsWindow, AtMostOneHundredWebsites) {
       MessageIcon::Warning);
   ExpectEditorReset();
   EXPECT_EQ(Sqlite3(path_, "SELECT count(*) FROM CustomSites"), "100\n");
-  EXPECT_EQ(dlg_.websiteListChanged, 0);
+  EXPECT_EQ(settings_.websiteListChanged, 0);
 
   // An update still works at the limit.
   DoubleClickRow(0);
@@ -474,14 +475,14 @@ TEST_F(SettingsWindow, PasswordSetChangedAndCleared) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Open();
-    EXPECT_EQ(password_->text().toStdString(), dlg_.loginPassword);
+    EXPECT_EQ(password_->text().toStdString(), settings_.loginPassword);
     Type(password_, c.typed);
     QTest::mouseClick(save_, Qt::LeftButton);
     ExpectOnlyMessage(kSaved, MessageIcon::Information);
     EXPECT_FALSE(dlg_.isVisible());
     EXPECT_EQ(dlg_.result(), QDialog::Accepted);
     EXPECT_EQ(SealedLength(), c.sealedLength);
-    EXPECT_EQ(dlg_.loginPassword, c.typed);
+    EXPECT_EQ(settings_.loginPassword, c.typed);
     EXPECT_EQ(Restart().loginPassword, c.typed);
   }
 }
@@ -505,7 +506,7 @@ TEST_F(SettingsWindow, SaveWithoutTheFileStaysOpen) {
       MessageIcon::Warning);
   EXPECT_TRUE(dlg_.isVisible());
   EXPECT_EQ(password_->text(), "typed");
-  EXPECT_EQ(dlg_.loginPassword, "");
+  EXPECT_EQ(settings_.loginPassword, "");
 }
 
 TEST_F(SettingsWindow, CloseAsksOnlyWhenSomethingTypedIsNotStored) {
@@ -540,7 +541,7 @@ TEST_F(SettingsWindow, CloseAsksOnlyWhenSomethingTypedIsNotStored) {
 }
 
 TEST_F(SettingsWindow, CopyCommandsPutTheSelectedTextsOnTheClipboard) {
-  dlg_.AddWebsiteListToFile("News", "example.com,news.example.com");
+  settings_.AddWebsiteListToFile("News", "example.com,news.example.com");
   Open();
   SelectRow(0);
   dlg_.ContextMenu().findChild<QAction*>("menu32778")->trigger();
@@ -560,7 +561,8 @@ TEST(SettingsWindowLink, SeeExamplesOpensTheGuideSection) {
   };
   for (const auto& [config, url] : configs) {
     platform::SetProgramConfig(platform::Config::FromText(config));
-    SettingsDlg dlg;
+    SettingsData settings;
+    SettingsDlg dlg(settings);
     dlg.show();
     auto* link = dlg.findChild<CStaticHyperLink*>("examplesLink");
     ASSERT_NE(link, nullptr);
@@ -576,27 +578,32 @@ TEST(SettingsWindowLink, SeeExamplesOpensTheGuideSection) {
 }
 
 // The messages of the data operations belong to the settings window while it is shown, and to
-// the main window that owns it otherwise (loading at start-up).
+// the main window that owns the settings otherwise (loading at start-up).
 TEST(SettingsWindowOwner, MessagesBelongToTheWindowThatRunsTheOperation) {
   MessageRecorder messages;
   ScratchDir dir;
   QWidget mainWindow;
-  SettingsDlg dlg(&mainWindow);
-  dlg.SetSettingsFilePath(dir.File("missing") + "/settings.db");
-  dlg.ReadSettingsFromFile();
+  SettingsData settings;
+  settings.SetMessageOwner(&mainWindow);
+  SettingsDlg dlg(settings, &mainWindow);
+  settings.SetSettingsFilePath(dir.File("missing") + "/settings.db");
+  settings.ReadSettingsFromFile();
   dlg.show();
-  dlg.AddWebsiteListToFile("News", "example.com");
+  settings.AddWebsiteListToFile("News", "example.com");
+  dlg.hide();
+  settings.AddWebsiteListToFile("News", "example.com");
   const auto shown = messages.Messages();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].owner, static_cast<const QWidget*>(&mainWindow));
   EXPECT_EQ(shown[1].owner, static_cast<const QWidget*>(&dlg));
+  EXPECT_EQ(shown[2].owner, static_cast<const QWidget*>(&mainWindow));
 }
 
 // As the main window's Settings command uses it: clear the flags, run the window modally, read
 // the flags afterwards.
 TEST_F(SettingsWindow, ModalRunReportsItsChangesThroughTheFlags) {
-  dlg_.websiteListChanged = 0;
-  dlg_.hostsRefreshNeeded = 0;
+  settings_.websiteListChanged = 0;
+  settings_.hostsRefreshNeeded = 0;
   QTimer::singleShot(0, &dlg_, [this] {
     Open();
     AddByClick("News", "example.com");
@@ -604,9 +611,9 @@ TEST_F(SettingsWindow, ModalRunReportsItsChangesThroughTheFlags) {
   });
   EXPECT_EQ(dlg_.exec(), QDialog::Rejected);
   EXPECT_TRUE(messages_.Texts().empty());
-  EXPECT_EQ(dlg_.websiteListChanged, 1);
-  EXPECT_EQ(dlg_.hostsRefreshNeeded, 0);
-  EXPECT_EQ(dlg_.customSiteCount, 1u);
+  EXPECT_EQ(settings_.websiteListChanged, 1);
+  EXPECT_EQ(settings_.hostsRefreshNeeded, 0);
+  EXPECT_EQ(settings_.customSiteCount, 1u);
 }
 
 }  // namespace

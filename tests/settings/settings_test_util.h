@@ -14,10 +14,10 @@
 // Every value of the settings in memory, one per line.
 std::string Describe(const SettingsData& data);
 
-// A scratch settings object with a recorded message owner.
+// A scratch settings object that owns its message boxes itself, so that a test can tell them.
 class OwnedSettings : public SettingsData {
  public:
-  platform::MessageOwner MessageBoxOwner() const override { return this; }
+  OwnedSettings() { SetMessageOwner(this); }
 };
 
 // The busy timeout of the connections opened while it lives: a lock held throughout fails after
