@@ -3,34 +3,35 @@
 // copy.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
-#include <memory>
 #include <string>
 
-#include "app/quillmere_dlg.h"
 #include "bench_files.h"
+#include "hosts/blocking_engine.h"
+#include "settings/settings_data.h"
 
 namespace {
 
-// A main window whose table holds every catalogue website and 101 custom ones, all blocked.
+// A table of every catalogue website and 101 custom ones, all blocked, as the window holds it.
 struct Scene {
   BenchFolder folder;
   std::string hosts = folder.File("hosts");
-  std::unique_ptr<CQuillmereDlg> dlg = std::make_unique<CQuillmereDlg>();
+  SettingsData settings;
+  WebsiteTable table;
+  BlockingEngine engine{settings, nullptr};
 
   explicit Scene(int hostsLines) {
     WriteWholeFile(hosts, BlocklistHostsText(hostsLines));
-    SettingsData& s = dlg->Settings();
-    s.SetSettingsFilePath(folder.File("settings.db"));
-    s.ReadSettingsFromFile();
+    settings.SetSettingsFilePath(folder.File("settings.db"));
+    settings.InitBuiltinSiteNames();
+    settings.ReadSettingsFromFile();
     for (int i = 0; i < 101; ++i) {
       std::string n = std::to_string(i);
-      s.AddCustomWebsiteList("Custom " + n, "site" + n + ".example,cdn.site" + n + ".example", 1);
+      settings.AddCustomWebsiteList("Custom " + n,
+                                    "site" + n + ".example,cdn.site" + n + ".example", 1);
     }
-    s.builtinSiteStatus.fill(1);
-    dlg->RefreshListStatus();
-    dlg->Engine().SetHostsPath(hosts);
+    settings.builtinSiteStatus.fill(1);
+    engine.RefreshListStatus(table);
+    engine.SetHostsPath(hosts);
   }
 };
 
@@ -51,7 +52,9 @@ void BM_DurableFloor(benchmark::State& state) {
 void BM_PerformBlockingOperation(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (scene.dlg->PerformBlockingOperation(static_cast<int>(state.range(1))) != 1) {
+    // As the worker of Block All runs it: on a copy of the rows.
+    WebsiteTable work(scene.table.Rows());
+    if (scene.engine.PerformBlockingOperation(work, static_cast<int>(state.range(1))) != 1) {
       state.SkipWithError("blocking operation failed");
       break;
     }
@@ -68,11 +71,4 @@ BENCHMARK(BM_PerformBlockingOperation)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
