@@ -74,8 +74,7 @@ void CAboutDlg::CreateControls() {
 void CAboutDlg::OnInitDialog() {
   heading_->setFont(MakeLogFont("Tahoma", 12, 700));
   link_->SetLinkUrl(WebUrl());
-  link_->normalColor = kLinkColor;
-  link_->hoverColor = kLinkColor;  // blue whether or not the pointer is over it
+  link_->SetLinkColors(kLinkColor, kLinkColor);  // blue whether or not the pointer is over it
 }
 
 void CAboutDlg::paintEvent(QPaintEvent* event) {

@@ -1,3 +1,3 @@
 #include "app/blocking_state.h"
 
-std::atomic<int> g_bBlockingInProgress{0};
+std::atomic<bool> g_bBlockingInProgress{false};

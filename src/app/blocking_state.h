@@ -5,4 +5,4 @@
 
 #include <atomic>
 
-extern std::atomic<int> g_bBlockingInProgress;
+extern std::atomic<bool> g_bBlockingInProgress;

@@ -169,7 +169,7 @@ void CQuillmereDlg::CreateControls() {
   // The table stays still while a blocking command runs: its worker hands the settled rows back
   // in the places they were taken from. Refused like the other commands on the table.
   list_->SetSortAllowed(
-      [this] { return g_bBlockingInProgress.load() == 0 && !IsBlockingWorkerRunning(); });
+      [this] { return !g_bBlockingInProgress.load() && !IsBlockingWorkerRunning(); });
 
   AddButton(kIdBlock, "Block", "blockButton", du.Rect(128, 263, 54, 17));
   AddButton(kIdUnblock, "Unblock", "unblockButton", du.Rect(194, 263, 54, 17));
@@ -234,9 +234,9 @@ void CQuillmereDlg::DecorateControls() {
   }
   CStaticHyperLink* help = links_.at(kIdHelp);
   help->SetLinkUrl(HelpUrl());
-  help->tipEnabled = 1;
+  help->SetTipEnabled(true);
   help->SetToolTipText(kHelpToolTip);
-  links_.at(kIdAbout)->notifyParent = 1;
+  links_.at(kIdAbout)->SetNotifyParent(true);
 
   for (const ButtonDecoration& d : kButtonDecorations) {
     CxShadeButton* button = buttons_.at(d.id);
@@ -245,8 +245,8 @@ void CQuillmereDlg::DecorateControls() {
     }
     button->SetTipTexts(d.toolTip, "");
     button->ApplyShade(d.shade);
-    button->m_TextColor = kButtonTextColor;
-    button->m_HoverTextColor = kButtonHoverTextColor;
+    button->SetTextColor(kButtonTextColor);
+    button->SetHoverTextColor(kButtonHoverTextColor);
     if (d.icon != 0) {
       button->SetIcon(d.icon, d.disabledIcon, d.hoverIcon, d.iconOffset);
     }
@@ -332,7 +332,7 @@ bool CQuillmereDlg::OnInitDialog() {
   }
 
   InitMainWindowControls();
-  layoutReady_ = 1;
+  layoutReady_ = true;
   setMinimumSize(kMinWindowWidth, kMinWindowHeight);
   ShowMaximizedOnDesktop(*this);
   // Once, over the window: the custom websites whose stored lists are left out of the hosts file.
@@ -353,7 +353,7 @@ void CQuillmereDlg::RefreshListStatus() {
   engine_.RefreshListStatus(table_);
   ListSortState& sort = SharedSortState();
   sort.sortColumn = kColumnWebsite;
-  sort.ascending = 1;
+  sort.ascending = true;
   sort.sortType = list_->ColumnSortType(kColumnWebsite);
   list_->SetSortArrow(kColumnWebsite, true);
 }
@@ -390,22 +390,22 @@ void CQuillmereDlg::OnCommand(int id) {
       break;
     case kIdBlock:
     case kCmdBlock:
-      OnBnClickedButtonBlock();
+      BlockSelectedWebsite();
       break;
     case kIdUnblock:
     case kCmdUnblock:
-      OnBnClickedButtonUnblock();
+      UnblockSelectedWebsite();
       break;
     case kIdBlockAll:
     case kCmdBlockAll:
-      OnBnClickedButtonBlockAll();
+      BlockAllWebsites();
       break;
     case kIdUnblockAll:
     case kCmdUnblockAll:
-      OnBnClickedButtonUnblockAll();
+      UnblockAllWebsites();
       break;
     case kIdSettings:
-      OnBnClickedButtonSettings();
+      OpenSettings();
       break;
     case kIdReport:
       OnBnClickedButtonExportHtml();
@@ -439,7 +439,7 @@ void CQuillmereDlg::OnOK() {
 }
 
 void CQuillmereDlg::OnCancel() {
-  if (g_bBlockingInProgress.load() != 0) {
+  if (g_bBlockingInProgress.load()) {
     platform::ShowMessage(static_cast<QWidget*>(this), kBlockingInProgressMessage,
                           platform::MessageIcon::Warning);
     return;
@@ -455,38 +455,38 @@ void CQuillmereDlg::reject() {
   OnCancel();
 }
 
-void CQuillmereDlg::OnBnClickedButtonBlock() {
+void CQuillmereDlg::BlockSelectedWebsite() {
   MarkSelectedRow(kStatusBlocked);
 }
 
-void CQuillmereDlg::OnBnClickedButtonUnblock() {
+void CQuillmereDlg::UnblockSelectedWebsite() {
   MarkSelectedRow(kStatusNotBlocked);
 }
 
-void CQuillmereDlg::OnBnClickedButtonBlockAll() {
+void CQuillmereDlg::BlockAllWebsites() {
   MarkAllRows(kStatusBlocked);
 }
 
-void CQuillmereDlg::OnBnClickedButtonUnblockAll() {
+void CQuillmereDlg::UnblockAllWebsites() {
   MarkAllRows(kStatusNotBlocked);
 }
 
-void CQuillmereDlg::OnBnClickedButtonSettings() {
-  if (g_bBlockingInProgress.load() != 0) {
+void CQuillmereDlg::OpenSettings() {
+  if (g_bBlockingInProgress.load()) {
     return;
   }
   if (!settingsWindow_) {
     settingsWindow_ = std::make_unique<SettingsDlg>(settings_, this);
   }
-  settings_.websiteListChanged = 0;
-  settings_.hostsRefreshNeeded = 0;
+  settings_.websiteListChanged = false;
+  settings_.hostsRefreshNeeded = false;
   settingsWindow_->exec();  // however it was closed
   // The table follows the changed settings first, so that the rewritten section holds the new
   // domain lists and no longer holds a removed website.
-  if (settings_.websiteListChanged != 0) {
+  if (settings_.websiteListChanged) {
     RefreshListStatus();
   }
-  if (settings_.hostsRefreshNeeded != 0) {
+  if (settings_.hostsRefreshNeeded) {
     PerformBlockingOperation(kReapplyMode);
   }
 }
@@ -505,7 +505,7 @@ void CQuillmereDlg::OnBnClickedButtonExportHtml() {
 }
 
 void CQuillmereDlg::OnRightClickList(const QPoint& globalPos) {
-  if (g_bBlockingInProgress.load() != 0 || menu_ == nullptr) {
+  if (g_bBlockingInProgress.load() || menu_ == nullptr) {
     return;
   }
   const int row = list_->GetFirstSelectedItem();
@@ -559,7 +559,7 @@ void CQuillmereDlg::OnMenuCopyStatus() {
 }
 
 void CQuillmereDlg::OnListItemChanged() {
-  if (g_bBlockingInProgress.load() != 0) {
+  if (g_bBlockingInProgress.load()) {
     return;
   }
   const int row = list_->GetFirstSelectedItem();
@@ -632,7 +632,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
         Button(id)->setEnabled(false);
       }
     });
-    g_bBlockingInProgress.store(1);
+    g_bBlockingInProgress.store(true);
     WebsiteTable work(std::move(rows));
     bool settled = false;
     const int result = engine_.PerformBlockingOperation(work, 0, &settled);
@@ -648,7 +648,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
         DeselectFirstSelectedRow();
       }
     });
-    g_bBlockingInProgress.store(0);
+    g_bBlockingInProgress.store(false);
     if (result != 0) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
                             platform::MessageIcon::Information);
@@ -702,18 +702,18 @@ void CQuillmereDlg::LayoutControls(int cx, int cy) {
 
 void CQuillmereDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (layoutReady_ == 0 || isMinimized()) {
+  if (!layoutReady_ || isMinimized()) {
     return;
   }
-  resizing_ = 1;
+  resizing_ = true;
   LayoutControls(width(), height());
-  resizing_ = 0;
+  resizing_ = false;
   background_.Invalidate();
   update();
 }
 
 void CQuillmereDlg::paintEvent(QPaintEvent* event) {
-  if (resizing_ != 0) {
+  if (resizing_) {
     return;
   }
   background_.Paint(*this, *event);

@@ -77,8 +77,8 @@ class CQuillmereDlg : public QDialog {
   // The first refresh of the table, the context menu, the decoration of the buttons and labels,
   // the measures of the layout and the caption. Always 1.
   int InitMainWindowControls();
-  // 1 once the window is set up; the layout and the minimum size apply from then on.
-  int LayoutReady() const { return layoutReady_; }
+  // True once the window is set up; the layout and the minimum size apply from then on.
+  bool LayoutReady() const { return layoutReady_; }
 
   // ---- The table and the hosts file ----
 
@@ -109,13 +109,13 @@ class CQuillmereDlg : public QDialog {
   // Command 2 (Escape, the close box): refused with a warning while a blocking operation runs,
   // otherwise ends the modal run. Nothing is saved.
   void OnCancel();
-  void OnBnClickedButtonBlock();
-  void OnBnClickedButtonUnblock();
-  void OnBnClickedButtonBlockAll();
-  void OnBnClickedButtonUnblockAll();
+  void BlockSelectedWebsite();
+  void UnblockSelectedWebsite();
+  void BlockAllWebsites();
+  void UnblockAllWebsites();
   // The Settings command: refused while a blocking operation runs; shows the settings window,
   // then rebuilds the table and re-applies the hosts section as its two change flags ask.
-  void OnBnClickedButtonSettings();
+  void OpenSettings();
   // The Report command: the rows in display order to the report export.
   void OnBnClickedButtonExportHtml();
   // A right click on the list at a screen position: the context menu for the first selected
@@ -208,8 +208,8 @@ class CQuillmereDlg : public QDialog {
   QMenu* menu_ = nullptr;
   std::map<int, QAction*> menuActions_;
 
-  int layoutReady_ = 0;
-  int resizing_ = 0;
+  bool layoutReady_ = false;
+  bool resizing_ = false;
   MainWindowMeasures measures_;
   ShadedBackground background_;
 

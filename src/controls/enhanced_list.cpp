@@ -11,13 +11,9 @@
 #include <utility>
 
 #include "controls/qt_shade.h"
-#include "controls/resources.h"
 #include "controls/view_item.h"
 
 namespace {
-
-constexpr int kBitmapAscending = 131;   // triangle pointing down
-constexpr int kBitmapDescending = 132;  // triangle pointing up
 
 QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), text.size());
@@ -78,10 +74,6 @@ class RowColorDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-bool IsVisualStyleActive() {
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // CHeaderCtrlEx
 
@@ -127,20 +119,6 @@ CHeaderCtrlEx::SortMark CHeaderCtrlEx::SortMarkOf(int section) const {
   return section == markSection_ ? mark_ : SortMark::None;
 }
 
-void CHeaderCtrlEx::SetSectionBitmap(int section, const QPixmap& bitmap) {
-  if (bitmap.isNull()) {
-    bitmaps_.erase(section);
-  } else {
-    bitmaps_[section] = bitmap;
-  }
-  viewport()->update();
-}
-
-void CHeaderCtrlEx::ClearSectionBitmaps() {
-  bitmaps_.clear();
-  viewport()->update();
-}
-
 void CHeaderCtrlEx::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
   QHeaderView::initStyleOptionForIndex(option, logicalIndex);
   // The style draws SortUp as an arrow pointing up.
@@ -149,21 +127,6 @@ void CHeaderCtrlEx::initStyleOptionForIndex(QStyleOptionHeader* option, int logi
     option->sortIndicator =
         mark_ == SortMark::Up ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
   }
-}
-
-void CHeaderCtrlEx::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  QHeaderView::paintSection(painter, rect, logicalIndex);
-  const auto it = bitmaps_.find(logicalIndex);
-  if (it == bitmaps_.end() || rect.width() <= 0) {
-    return;
-  }
-  const QSize size = it->second.deviceIndependentSize().toSize();
-  const QRect place(rect.right() - 6 - size.width(), rect.center().y() - size.height() / 2,
-                    size.width(), size.height());
-  painter->save();
-  painter->setClipRect(rect);
-  painter->drawPixmap(place, it->second);
-  painter->restore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,19 +436,14 @@ void CEnhancedListCtrl::SortColumn(int column) {
   } else {
     model()->sort(column, state.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   }
-  SetSortArrow(column, state.ascending != 0);
+  SetSortArrow(column, state.ascending);
   RenumberItems();
 }
 
 void CEnhancedListCtrl::SetSortArrow(int column, bool ascending) {
-  if (IsVisualStyleActive()) {
-    header_->SetSortMark(column,
-                         ascending ? CHeaderCtrlEx::SortMark::Up : CHeaderCtrlEx::SortMark::Down);
-    return;
-  }
-  header_->ClearSectionBitmaps();
-  header_->SetSectionBitmap(column,
-                            ResourcePixmap(ascending ? kBitmapAscending : kBitmapDescending));
+  // The desktop's own sort indicator shows the direction.
+  header_->SetSortMark(column,
+                       ascending ? CHeaderCtrlEx::SortMark::Up : CHeaderCtrlEx::SortMark::Down);
 }
 
 void CEnhancedListCtrl::RenumberItems() {

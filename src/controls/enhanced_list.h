@@ -8,11 +8,9 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QTreeView>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +18,6 @@
 #include "controls/list_core.h"
 
 class CEnhancedListCtrl;
-
-// True where the desktop draws its own sort indicator in a header. On this desktop it always
-// is, and the header's own indicator shows the direction.
-bool IsVisualStyleActive();
 
 class CHeaderCtrlEx : public QHeaderView {
   Q_OBJECT
@@ -45,24 +39,16 @@ class CHeaderCtrlEx : public QHeaderView {
   void SetSortMark(int section, SortMark mark);
   SortMark SortMarkOf(int section) const;
 
-  // A picture shown on the right of a section (the arrows when the desktop has no indicator of
-  // its own); a null pixmap removes it.
-  void SetSectionBitmap(int section, const QPixmap& bitmap);
-  void ClearSectionBitmaps();
-  bool HasSectionBitmap(int section) const { return bitmaps_.count(section) != 0; }
-
   QSize sizeHint() const override;
 
  protected:
   void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:
   int height_ = 20;
   bool attached_ = false;
   int markSection_ = -1;
   SortMark mark_ = SortMark::None;
-  std::map<int, QPixmap> bitmaps_;
 };
 
 class CEnhancedListCtrl : public QTreeView {

@@ -39,7 +39,7 @@ CStaticHyperLink::Launcher CStaticHyperLink::SetLauncher(Launcher launcher) {
 }
 
 void CStaticHyperLink::SetToolTipText(const std::string& text) {
-  if (tipEnabled) {
+  if (tipEnabled_) {
     setToolTip(QString::fromStdString(text));
   }
 }
@@ -91,7 +91,7 @@ void CStaticHyperLink::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CStaticHyperLink::Click() {
-  if (notifyParent) {
+  if (notifyParent_) {
     if (QWidget* parent = parentWidget()) {
       LinkClickedEvent clicked(controlId_);
       QCoreApplication::sendEvent(parent, &clicked);
@@ -104,5 +104,11 @@ void CStaticHyperLink::Click() {
       OpenWithDesktop(address);
     }
   }
+  update();
+}
+
+void CStaticHyperLink::SetLinkColors(ColorRef normal, ColorRef hover) {
+  normalColor_ = normal;
+  hoverColor_ = hover;
   update();
 }

@@ -10,20 +10,17 @@
 
 #include "controls/colorref.h"
 
-// The message a label sends its parent instead of opening an address; its wParam is the label's
-// control id, its lParam 0.
+// The message a label sends its parent instead of opening an address.
 inline constexpr int WM_LINK_CLICKED = 1125;
 
-// WM_LINK_CLICKED as a Qt event, sent synchronously to the label's parent (its customEvent or
-// event handler receives it; type() == LinkClickedEvent::kType).
+// WM_LINK_CLICKED as a Qt event, carrying the label's control id, sent synchronously to the
+// label's parent (its customEvent or event handler receives it; type() ==
+// LinkClickedEvent::kType).
 class LinkClickedEvent : public QEvent {
  public:
   static constexpr QEvent::Type kType = static_cast<QEvent::Type>(WM_LINK_CLICKED);
 
   explicit LinkClickedEvent(int controlId) : QEvent(kType), controlId_(controlId) {}
-  int Message() const { return WM_LINK_CLICKED; }
-  int WParam() const { return controlId_; }
-  int LParam() const { return 0; }
   int ControlId() const { return controlId_; }
 
  private:
@@ -47,7 +44,7 @@ class CStaticHyperLink : public QLabel {
   void SetLinkUrl(const std::string& url) { url_ = url; }
   const std::string& LinkUrl() const { return url_; }
 
-  // Sets the tooltip text; does nothing unless tipEnabled is set.
+  // Sets the tooltip text; does nothing unless tooltips are enabled.
   void SetToolTipText(const std::string& text);
 
   int ControlId() const { return controlId_; }
@@ -55,17 +52,18 @@ class CStaticHyperLink : public QLabel {
 
   bool IsHovering() const { return hover_; }
   // The colour the text is drawn in now.
-  ColorRef CurrentColor() const { return hover_ ? hoverColor : normalColor; }
+  ColorRef CurrentColor() const { return hover_ ? hoverColor_ : normalColor_; }
 
   // Installs the launcher for every label and returns the previous one; an empty launcher
   // restores the default.
   static Launcher SetLauncher(Launcher launcher);
 
-  // Written directly by the dialog after the label exists.
-  int notifyParent = 0;                    // a click sends WM_LINK_CLICKED to the parent
-  int tipEnabled = 0;                      // tooltip texts may be set
-  ColorRef normalColor = Rgb(40, 40, 40);  // dark grey
-  ColorRef hoverColor = Rgb(255, 0, 0);    // red
+  // A click sends WM_LINK_CLICKED to the parent instead of opening the address.
+  void SetNotifyParent(bool notify) { notifyParent_ = notify; }
+  // Tooltip texts may be set.
+  void SetTipEnabled(bool enabled) { tipEnabled_ = enabled; }
+  // The text's colour, and its colour under the pointer.
+  void SetLinkColors(ColorRef normal, ColorRef hover);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -79,6 +77,10 @@ class CStaticHyperLink : public QLabel {
   void Click();
 
   int controlId_ = 0;
+  bool notifyParent_ = false;
+  bool tipEnabled_ = false;
+  ColorRef normalColor_ = Rgb(40, 40, 40);  // dark grey
+  ColorRef hoverColor_ = Rgb(255, 0, 0);    // red
   bool hover_ = false;
   bool pressed_ = false;
   std::string url_;

@@ -26,7 +26,7 @@ inline constexpr int kToolTipTextSize = 80;  // the list's tooltip: at most 79 c
 struct ListSortState {
   int sortColumn = 0;
   int sortType = SortNone;
-  int ascending = 1;
+  bool ascending = true;
 };
 ListSortState& SharedSortState();
 

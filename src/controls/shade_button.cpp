@@ -32,7 +32,7 @@ CxShadeButton::CxShadeButton(QWidget* parent) : CxShadeButton(QString(), parent)
 
 CxShadeButton::CxShadeButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   InstallQtShadeColors();
-  m_TextColor = FromQColor(palette().color(QPalette::Active, QPalette::ButtonText));
+  textColor_ = FromQColor(palette().color(QPalette::Active, QPalette::ButtonText));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   flat_ = isFlat();
@@ -57,7 +57,7 @@ QString CxShadeButton::TipText() const {
 }
 
 void CxShadeButton::ApplyShade(int shadeType) {
-  BuildButtonFaces(faces_, width(), height(), m_FocusRectMargin, shadeType);
+  BuildButtonFaces(faces_, width(), height(), focusRectMargin_, shadeType);
   update();
 }
 
@@ -73,7 +73,7 @@ void CxShadeButton::SetIcon(int iconId, int disabledIconId, int hoverIconId, int
   }
   iconSize_ = ResourceSize(iconId);
   iconBox_ =
-      IconBoxFor(iconSize_.width(), iconSize_.height(), leftOffset, m_FocusRectMargin, height());
+      IconBoxFor(iconSize_.width(), iconSize_.height(), leftOffset, focusRectMargin_, height());
   iconAlign_ = IconAlign::Left;
   hoverIcon_ = hoverIconId != 0 ? ResourceIcon(hoverIconId) : QIcon();
   if (hoverIcon_.isNull()) {
@@ -131,7 +131,7 @@ void CxShadeButton::paintEvent(QPaintEvent* /*event*/) {
   const int h = height();
   const QRect item(0, 0, w, h);
   const bool hasIcon = !icon_.isNull();
-  QRect caption = ToQRect(CaptionRectFor(w, h, m_FocusRectMargin, hasIcon, iconBox_, iconAlign_));
+  QRect caption = ToQRect(CaptionRectFor(w, h, focusRectMargin_, hasIcon, iconBox_, iconAlign_));
   painter.setFont(captionFont_ ? *captionFont_ : font());
   painter.fillRect(item, pal.color(QPalette::Active, QPalette::Button));
 
@@ -172,14 +172,14 @@ void CxShadeButton::paintEvent(QPaintEvent* /*event*/) {
     }
   }
 
-  if (hasFocus() && m_FocusRectMargin > 0) {
-    const ButtonRect frame = FocusFrameFor(w, h, m_FocusRectMargin);
+  if (hasFocus() && focusRectMargin_ > 0) {
+    const ButtonRect frame = FocusFrameFor(w, h, focusRectMargin_);
     DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.top);
     DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.bottom);
     DrawAt(&painter, faces_.focusVertical, frame.left, frame.top + 1);
     DrawAt(&painter, faces_.focusVertical, frame.right, frame.top + 1);
   }
-  const ColorRef color = hover_ && m_HoverTextColor != kColorNone ? m_HoverTextColor : m_TextColor;
+  const ColorRef color = hover_ && hoverTextColor_ != kColorNone ? hoverTextColor_ : textColor_;
   DrawCaption(painter, caption, ToQColor(color));
 }
 
@@ -230,12 +230,22 @@ void CxShadeButton::focusOutEvent(QFocusEvent* event) {
   QPushButton::focusOutEvent(event);
 }
 
+void CxShadeButton::SetTextColor(ColorRef color) {
+  textColor_ = color;
+  update();
+}
+
+void CxShadeButton::SetHoverTextColor(ColorRef color) {
+  hoverTextColor_ = color;
+  update();
+}
+
 void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
                           int hoverIcon) {
   button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
   button->SetTipTexts(toolTip);
   button->ApplyShade(SHADE_VCURVE);
   button->SetIcon(icon, disabledIcon, hoverIcon, 4);
-  button->m_TextColor = Rgb(0, 0, 0);
-  button->m_HoverTextColor = Rgb(255, 0, 0);
+  button->SetTextColor(Rgb(0, 0, 0));
+  button->SetHoverTextColor(Rgb(255, 0, 0));
 }

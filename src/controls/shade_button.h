@@ -32,14 +32,18 @@ class CxShadeButton : public QPushButton {
 
   // Icons by resource number: the icon, the icon while disabled (0: the icon greyed) and while
   // the pointer is over it (0 or a missing picture: the icon). The icon sits vertically centred,
-  // leftOffset + m_FocusRectMargin pixels from the left edge. An icon that does not load leaves
+  // leftOffset + FocusRectMargin() pixels from the left edge. An icon that does not load leaves
   // the button without an icon.
   void SetIcon(int iconId, int disabledIconId, int hoverIconId, int leftOffset);
 
-  // Written directly by the dialog after ApplyShade.
-  ColorRef m_TextColor;                    // caption colour; the desktop's button text at first
-  ColorRef m_HoverTextColor = kColorNone;  // while hovering; kColorNone: the caption colour
-  std::int16_t m_FocusRectMargin = 4;      // inset of the focus rectangle and the caption
+  // The caption colour (the desktop's button text at first) and the one while hovering
+  // (kColorNone: the caption colour).
+  void SetTextColor(ColorRef color);
+  void SetHoverTextColor(ColorRef color);
+  ColorRef TextColor() const { return textColor_; }
+  ColorRef HoverTextColor() const { return hoverTextColor_; }
+  // The inset of the focus rectangle and the caption.
+  int FocusRectMargin() const { return focusRectMargin_; }
 
   // State, for the owner and for checks.
   bool IsHovering() const { return hover_; }
@@ -64,6 +68,9 @@ class CxShadeButton : public QPushButton {
   void DrawIcon(QPainter& painter, const QIcon& icon, QIcon::Mode mode, QPoint offset) const;
   void DrawCaption(QPainter& painter, const QRect& rect, const QColor& color) const;
 
+  ColorRef textColor_;
+  ColorRef hoverTextColor_ = kColorNone;
+  std::int16_t focusRectMargin_ = 4;
   std::optional<QFont> captionFont_;
   std::string tipText_;
   std::string checkedTipText_;

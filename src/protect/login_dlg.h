@@ -15,11 +15,11 @@ class CxShadeButton;
 // Dialog template and control ids of the login window.
 inline constexpr int kLoginDialogTemplate = 197;
 inline constexpr int kLoginBannerBitmap = 166;
-inline constexpr int IDC_LOGIN_HEADING = 1054;
-inline constexpr int IDC_LOGIN_PASSWORD = 1038;
-inline constexpr int IDC_LOGIN_OK = 1;
-inline constexpr int IDC_LOGIN_CANCEL = 1056;
-inline constexpr int IDC_LOGIN_NOTE = 1006;
+inline constexpr int kIdLoginHeading = 1054;
+inline constexpr int kIdLoginPassword = 1038;
+inline constexpr int kIdLoginOk = 1;
+inline constexpr int kIdLoginCancel = 1056;
+inline constexpr int kIdLoginNote = 1006;
 
 inline constexpr const char* kLoginCaption = "Korvane Hostgarde - Login Password";
 inline constexpr const char* kWrongPasswordText =

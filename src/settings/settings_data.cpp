@@ -584,8 +584,8 @@ int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
                          kDeleteFailedText)) {
     return 0;
   }
-  websiteListChanged = 1;
-  hostsRefreshNeeded = 1;
+  websiteListChanged = true;
+  hostsRefreshNeeded = true;
   RemoveSiteFromList(name);
   return 1;
 }

@@ -150,8 +150,8 @@ class SettingsData {
 
   // Set when a custom website was added, updated or removed, and when the domains of the custom
   // websites changed; the main window clears them before it shows the settings window.
-  int websiteListChanged = 0;
-  int hostsRefreshNeeded = 0;
+  bool websiteListChanged = false;
+  bool hostsRefreshNeeded = false;
 
  private:
   std::string filePath_;

@@ -177,7 +177,7 @@ void SettingsDlg::CreateControls() {
                 "Here you can add new Website to Block it");
   examples_ =
       Place<CStaticHyperLink>(this, "examplesLink", du.Rect(290, 56, 85, 10), "See Examples Here");
-  examples_->SetControlId(IDC_SETTINGS_EXAMPLES_LINK);
+  examples_->SetControlId(kIdSettingsExamplesLink);
   examples_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Place<QLabel>(this, "nameLabel", du.Rect(25, 76, 96, 10), "Website Name:");
   Place<QLabel>(this, "domainsLabel", du.Rect(139, 76, 240, 10),
@@ -245,7 +245,7 @@ void SettingsDlg::SetUpControls() {
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 
   for (QLineEdit* field : {name_, domains_, password_}) {
-    connect(field, &QLineEdit::textChanged, this, [this] { settingsModified = 1; });
+    connect(field, &QLineEdit::textChanged, this, [this] { settingsModified = true; });
   }
   name_->installEventFilter(this);
   domains_->installEventFilter(this);
@@ -259,10 +259,10 @@ void SettingsDlg::SetUpControls() {
     void (SettingsDlg::*command)();
   };
   const Item items[] = {
-      {ID_MENU_EDIT, "Edit", 258, &SettingsDlg::OnEditWebsite},
-      {ID_MENU_REMOVE, "Remove", 173, &SettingsDlg::RemoveWebsiteFromList},
-      {ID_MENU_COPY_NAME, "Copy Website Name", 158, &SettingsDlg::OnCopyWebsiteName},
-      {ID_MENU_COPY_LIST, "Copy Website List", 158, &SettingsDlg::OnCopyWebsiteList},
+      {kCmdEditWebsite, "Edit", 258, &SettingsDlg::OnEditWebsite},
+      {kCmdRemoveWebsite, "Remove", 173, &SettingsDlg::RemoveWebsiteFromList},
+      {kCmdCopyWebsiteName, "Copy Website Name", 158, &SettingsDlg::OnCopyWebsiteName},
+      {kCmdCopyWebsiteList, "Copy Website List", 158, &SettingsDlg::OnCopyWebsiteList},
   };
   for (const Item& item : items) {
     if (!menu_->actions().isEmpty()) {
@@ -277,10 +277,9 @@ void SettingsDlg::SetUpControls() {
 
   examples_->SetLinkUrl(
       platform::ProgramConfig().Get(kSettingsHelpUrlKey, DefaultSettingsHelpUrl()));
-  examples_->tipEnabled = 1;
+  examples_->SetTipEnabled(true);
   examples_->SetToolTipText("Click here to see more detailed help on adding new Website");
-  examples_->normalColor = Rgb(0, 0, 255);
-  examples_->hoverColor = Rgb(255, 0, 0);
+  examples_->SetLinkColors(Rgb(0, 0, 255), Rgb(255, 0, 0));
 }
 
 // Run at every showing: the password in force, the custom websites sorted by name, the editor
@@ -299,7 +298,7 @@ void SettingsDlg::OnInitDialog() {
   ListSortState& sort = SharedSortState();
   sort.sortColumn = kNameColumn;
   sort.sortType = SortText;
-  sort.ascending = 1;
+  sort.ascending = true;
   list_->SortItems(&CEnhancedListCtrl::CompareRows, list_);
   list_->RenumberItems();
   list_->SetSortArrow(kNameColumn, true);
@@ -307,7 +306,7 @@ void SettingsDlg::OnInitDialog() {
   domains_->clear();
   add_->setText(kAddCaption);
   save_->setDefault(true);
-  settingsModified = 0;
+  settingsModified = false;
   name_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -441,7 +440,7 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
       return;
     }
     if (listChanged) {
-      settings_.hostsRefreshNeeded = 1;
+      settings_.hostsRefreshNeeded = true;
     }
   }
   list_->SetItemSelected(row, true);
@@ -451,7 +450,7 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   list_->SetItemText(row, kListColumn, list);
   list_->SetRowColor(row, kBlack, kWhite);
   list_->RepaintNow();
-  settings_.websiteListChanged = 1;
+  settings_.websiteListChanged = true;
   FinishEdit();
 }
 
@@ -477,7 +476,7 @@ void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
   Highlight(row);
   list_->SetRowColor(row, kBlack, kWhite);
   list_->RepaintNow();
-  settings_.websiteListChanged = 1;
+  settings_.websiteListChanged = true;
   FinishEdit();
 }
 
@@ -505,7 +504,7 @@ void SettingsDlg::FinishEdit() {
   name_->clear();
   domains_->clear();
   add_->setText(kAddCaption);
-  settingsModified = 0;
+  settingsModified = false;
 }
 
 void SettingsDlg::RemoveWebsiteFromList() {
@@ -515,7 +514,7 @@ void SettingsDlg::RemoveWebsiteFromList() {
   }
   const std::string cell = list_->GetItemText(row, kNameColumn, kReadChars + 1);
   if (removeWarningPending) {
-    removeWarningPending = 0;
+    removeWarningPending = false;
     if (platform::ShowMessage(MessageBoxOwner(), kRemoveQuestion, platform::MessageIcon::Warning,
                               platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
       return;
@@ -571,7 +570,7 @@ void SettingsDlg::OnBnClickedOk() {
     return;
   }
   if (result == PasswordSaveResult::kSaved) {
-    settingsModified = 0;
+    settingsModified = false;
   }
   accept();
 }

@@ -28,19 +28,19 @@ class CxShadeButton;
 // Dialog template, control, menu and picture ids of the settings window.
 inline constexpr int kSettingsDialogTemplate = 196;
 inline constexpr int kSettingsBannerBitmap = 249;
-inline constexpr int IDC_SETTINGS_WEBSITE_LIST = 1033;
-inline constexpr int IDC_SETTINGS_ADD = 1036;
-inline constexpr int IDC_SETTINGS_PASSWORD = 1038;
-inline constexpr int IDC_SETTINGS_DOMAINS = 1043;
-inline constexpr int IDC_SETTINGS_NAME = 1052;
-inline constexpr int IDC_SETTINGS_EXAMPLES_LINK = 1077;
-inline constexpr int IDC_SETTINGS_SAVE = 1;
-inline constexpr int IDC_SETTINGS_CLOSE = 2;
+inline constexpr int kIdSettingsWebsiteList = 1033;
+inline constexpr int kIdSettingsAdd = 1036;
+inline constexpr int kIdSettingsPassword = 1038;
+inline constexpr int kIdSettingsDomains = 1043;
+inline constexpr int kIdSettingsName = 1052;
+inline constexpr int kIdSettingsExamplesLink = 1077;
+inline constexpr int kIdSettingsSave = 1;
+inline constexpr int kIdSettingsClose = 2;
 inline constexpr int kSettingsMenu = 243;
-inline constexpr int ID_MENU_COPY_NAME = 32778;
-inline constexpr int ID_MENU_COPY_LIST = 32779;
-inline constexpr int ID_MENU_EDIT = 32780;
-inline constexpr int ID_MENU_REMOVE = 32781;
+inline constexpr int kCmdCopyWebsiteName = 32778;
+inline constexpr int kCmdCopyWebsiteList = 32779;
+inline constexpr int kCmdEditWebsite = 32780;
+inline constexpr int kCmdRemoveWebsite = 32781;
 
 inline constexpr const char* kSettingsCaption = "Settings - Hostgarde";
 // The most custom websites the window lets the user keep.
@@ -64,9 +64,9 @@ class SettingsDlg : public QDialog {
   // ---- The editor's state; it outlives each showing of the window ----
 
   // Something typed in the name, domain-list or password field is not stored yet.
-  int settingsModified = 0;
+  bool settingsModified = false;
   // The confirmation before the first removal of this program run is still due.
-  int removeWarningPending = 1;
+  bool removeWarningPending = true;
   // The list row that the last Edit loaded, or -1.
   int editItemIndex = -1;
 

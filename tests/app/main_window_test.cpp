@@ -75,7 +75,7 @@ class MainWindow : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_bBlockingInProgress.store(0);
+    g_bBlockingInProgress.store(false);
     if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
     }
@@ -138,7 +138,7 @@ class MainWindow : public ::testing::Test {
 TEST_F(MainWindow, StartsFilledMaximisedAndLaidOut) {
   EXPECT_EQ(dlg_->windowTitle(), "Korvane Hostgarde");
   EXPECT_TRUE(dlg_->isMaximized());
-  EXPECT_EQ(dlg_->LayoutReady(), 1);
+  EXPECT_TRUE(dlg_->LayoutReady());
   EXPECT_EQ(dlg_->minimumSize(), QSize(760, 580));
   EXPECT_TRUE(std::filesystem::exists(dir_.File("settings.db")));
   EXPECT_EQ(Table().RowCount(), 30);
@@ -392,7 +392,7 @@ TEST_F(MainWindow, SelectionEnablesTheFittingCommand) {
   EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
 
   // While an operation runs, a selection change leaves both alone.
-  g_bBlockingInProgress.store(1);
+  g_bBlockingInProgress.store(true);
   ClickRow(Row("YouTube"));
   EXPECT_TRUE(Button(kIdBlock)->isEnabled());
   EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
@@ -401,9 +401,9 @@ TEST_F(MainWindow, SelectionEnablesTheFittingCommand) {
 TEST_F(MainWindow, ContextMenuFollowsTheStatusAndIsRefusedWhileBlocking) {
   const int reddit = Row("Reddit");
   ClickRow(reddit);
-  g_bBlockingInProgress.store(1);
+  g_bBlockingInProgress.store(true);
   EXPECT_EQ(OpenMenuOn(reddit), nullptr);
-  g_bBlockingInProgress.store(0);
+  g_bBlockingInProgress.store(false);
 
   QMenu* menu = OpenMenuOn(reddit);
   ASSERT_EQ(menu, dlg_->ContextMenu());
@@ -443,14 +443,14 @@ TEST_F(MainWindow, NoMenuWithoutASelectedRow) {
 }
 
 TEST_F(MainWindow, CloseIsRefusedWhileBlockingAndAcceptedAfter) {
-  g_bBlockingInProgress.store(1);
+  g_bBlockingInProgress.store(true);
   dlg_->close();
   QTest::keyClick(dlg_.get(), Qt::Key_Escape);
   EXPECT_TRUE(dlg_->isVisible());
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>(2, kBlockingInProgressMessage));
   EXPECT_EQ(messages_.Messages()[0].icon, platform::MessageIcon::Warning);
 
-  g_bBlockingInProgress.store(0);
+  g_bBlockingInProgress.store(false);
   const std::string stored = ReadFileBytes(dir_.File("settings.db"));
   QTest::keyClick(dlg_.get(), Qt::Key_Escape);
   EXPECT_FALSE(dlg_->isVisible());
@@ -572,19 +572,19 @@ TEST_F(MainWindow, ReportWritesTheRowsInDisplayOrder) {
 }
 
 TEST_F(MainWindow, SettingsCommandIsRefusedWhileBlocking) {
-  dlg_->Settings().websiteListChanged = 1;
-  dlg_->Settings().hostsRefreshNeeded = 1;
-  g_bBlockingInProgress.store(1);
-  dlg_->OnBnClickedButtonSettings();
-  EXPECT_EQ(dlg_->Settings().websiteListChanged, 1);
+  dlg_->Settings().websiteListChanged = true;
+  dlg_->Settings().hostsRefreshNeeded = true;
+  g_bBlockingInProgress.store(true);
+  dlg_->OpenSettings();
+  EXPECT_TRUE(dlg_->Settings().websiteListChanged);
   EXPECT_EQ(dlg_->SettingsWindow(), nullptr);  // not even made
-  g_bBlockingInProgress.store(0);
+  g_bBlockingInProgress.store(false);
   // Accepted now: the flags are cleared before the settings window shows.
   QTimer::singleShot(0, [this] {
     ASSERT_NE(dlg_->SettingsWindow(), nullptr);
     EXPECT_TRUE(dlg_->SettingsWindow()->isVisible());
-    EXPECT_EQ(dlg_->Settings().websiteListChanged, 0);
-    EXPECT_EQ(dlg_->Settings().hostsRefreshNeeded, 0);
+    EXPECT_FALSE(dlg_->Settings().websiteListChanged);
+    EXPECT_FALSE(dlg_->Settings().hostsRefreshNeeded);
     dlg_->SettingsWindow()->reject();
   });
   QTest::mouseClick(Button(kIdSettings), Qt::LeftButton);

@@ -49,7 +49,7 @@ class SettingsCommand : public ::testing::Test {
   }
 
   void TearDown() override {
-    g_bBlockingInProgress.store(0);
+    g_bBlockingInProgress.store(false);
     dlg_.reset();
     SettingsDlg::SetAnimationPause(previousPause_);
   }
@@ -183,7 +183,7 @@ TEST_F(SettingsCommand, ClosingWithoutChangesTouchesNothing) {
 }
 
 TEST_F(SettingsCommand, RefusedWhileABlockingOperationRuns) {
-  g_bBlockingInProgress.store(1);
+  g_bBlockingInProgress.store(true);
   bool opened = false;
   QTimer::singleShot(0, [&] {
     opened = dlg_->SettingsWindow() != nullptr && dlg_->SettingsWindow()->isVisible();
@@ -191,7 +191,7 @@ TEST_F(SettingsCommand, RefusedWhileABlockingOperationRuns) {
       dlg_->SettingsWindow()->reject();
     }
   });
-  dlg_->OnBnClickedButtonSettings();
+  dlg_->OpenSettings();
   QTest::qWait(20);
   EXPECT_FALSE(opened);
 }

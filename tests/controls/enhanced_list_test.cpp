@@ -310,8 +310,7 @@ TEST_F(WebsiteList, OneTooltipTextForTheWholeList) {
   QToolTip::hideText();
 }
 
-TEST(ListSortArrow, UpMarkForAscendingOnThisDesktop) {
-  EXPECT_TRUE(IsVisualStyleActive());
+TEST(ListSortArrow, UpMarkForAscending) {
   CEnhancedListCtrl list;
   list.InsertColumn(0, "A", 50);
   list.InsertColumn(1, "B", 50);

@@ -17,9 +17,8 @@ class Parent : public QWidget {
   void customEvent(QEvent* event) override {
     if (event->type() == LinkClickedEvent::kType) {
       const auto* clicked = static_cast<LinkClickedEvent*>(event);
-      EXPECT_EQ(clicked->Message(), 1125);
-      EXPECT_EQ(clicked->LParam(), 0);
-      clickedIds.push_back(clicked->WParam());
+      EXPECT_EQ(event->type(), 1125);
+      clickedIds.push_back(clicked->ControlId());
     }
   }
 };
@@ -55,7 +54,7 @@ TEST_F(HyperLink, ClickOpensTheAddressThroughTheLauncher) {
 }
 
 TEST_F(HyperLink, NotifyingLabelTellsTheParentAndOpensNothing) {
-  about_->notifyParent = 1;
+  about_->SetNotifyParent(true);
   QTest::mouseClick(about_, Qt::LeftButton);
   EXPECT_EQ(parent_.clickedIds, (std::vector<int>{1016}));
   EXPECT_TRUE(opened_.empty());
@@ -82,14 +81,13 @@ TEST_F(HyperLink, LinkLookAndTooltip) {
   EXPECT_EQ(help_->cursor().shape(), Qt::PointingHandCursor);
   help_->SetToolTipText("Get more Help on using Hostgarde");
   EXPECT_EQ(help_->toolTip(), "");  // tooltips not enabled
-  help_->tipEnabled = 1;
+  help_->SetTipEnabled(true);
   help_->SetToolTipText("Get more Help on using Hostgarde");
   EXPECT_EQ(help_->toolTip(), "Get more Help on using Hostgarde");
 }
 
 TEST_F(HyperLink, TextIsDrawnInTheCurrentColour) {
-  help_->normalColor = Rgb(0, 0, 255);
-  help_->update();
+  help_->SetLinkColors(Rgb(0, 0, 255), Rgb(255, 0, 0));
   auto count = [](const QImage& image, auto test) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {

@@ -18,8 +18,8 @@ class ShadeButton : public ::testing::Test {
     button_->setGeometry(20, 20, 100, 33);
     button_->SetTipTexts("Block the selected Website now");
     button_->ApplyShade(SHADE_DIAGONAL);
-    button_->m_TextColor = 0;
-    button_->m_HoverTextColor = 0x0000FF;
+    button_->SetTextColor(0);
+    button_->SetHoverTextColor(0x0000FF);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     MoveAway();

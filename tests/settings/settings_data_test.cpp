@@ -38,8 +38,8 @@ class SettingsStore : public ::testing::Test {
 };
 
 std::string WithoutFlags(SettingsData settings) {
-  settings.websiteListChanged = 0;
-  settings.hostsRefreshNeeded = 0;
+  settings.websiteListChanged = false;
+  settings.hostsRefreshNeeded = false;
   return Describe(settings);
 }
 
@@ -176,14 +176,14 @@ TEST_F(SettingsStore, UpdateAndRemovalSurviveARestart) {
   ASSERT_EQ(settings.AddWebsiteListToFile("Gamma", "gamma.com"), 1);
   settings.SetCustomSiteStatus("Alpha", 1);
   ASSERT_EQ(settings.UpdateAllStatusInFile(), 1);
-  EXPECT_EQ(settings.websiteListChanged + settings.hostsRefreshNeeded, 0);
+  EXPECT_FALSE(settings.websiteListChanged + settings.hostsRefreshNeeded);
 
   ASSERT_EQ(settings.UpdateWebsiteListInFile("Alpha2", "alpha2.com,www.alpha2.com", "ALPHA"), 1);
   EXPECT_EQ(settings.GetCustomSite(0).name, "Alpha2");
   EXPECT_EQ(settings.GetCustomSite(0).status, 1);
   ASSERT_EQ(settings.RemoveWebsiteFromFile("beta"), 1);
-  EXPECT_EQ(settings.websiteListChanged, 1);
-  EXPECT_EQ(settings.hostsRefreshNeeded, 1);
+  EXPECT_TRUE(settings.websiteListChanged);
+  EXPECT_TRUE(settings.hostsRefreshNeeded);
   EXPECT_EQ(CustomRows(), "Alpha2|1|alpha2.com,www.alpha2.com\nGamma|0|gamma.com\n");
   EXPECT_EQ(WithoutFlags(Start()), WithoutFlags(settings));
   EXPECT_TRUE(recorder_.Texts().empty());

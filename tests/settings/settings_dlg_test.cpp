@@ -142,7 +142,7 @@ class SettingsWindow : public ::testing::Test {
     EXPECT_EQ(name_->text(), "");
     EXPECT_EQ(domains_->text(), "");
     EXPECT_EQ(dlg_.AddButtonCaption(), "Add Website");
-    EXPECT_EQ(dlg_.settingsModified, 0);
+    EXPECT_FALSE(dlg_.settingsModified);
   }
 
   ScratchDir dir_;
@@ -200,8 +200,8 @@ TEST_F(SettingsWindow, AddStoresFirstThenShowsTheRowHighlighted) {
   EXPECT_EQ(FileRows(),
             "9gag|0|9gag.com\nFacebook|0|facebook.example\nNews|0|example.com,news.example.com\n");
   EXPECT_EQ(Restart().customSiteCount, 3u);
-  EXPECT_EQ(settings_.websiteListChanged, 1);
-  EXPECT_EQ(settings_.hostsRefreshNeeded, 0);
+  EXPECT_TRUE(settings_.websiteListChanged);
+  EXPECT_FALSE(settings_.hostsRefreshNeeded);
 
   // A click on the header sorts the new rows into place (the direction turns at every click).
   ClickHeader(0);
@@ -236,12 +236,12 @@ TEST_F(SettingsWindow, RefusedAddsKeepWhatWasTyped) {
     EXPECT_EQ(name_->text().toStdString(), c.name);
     EXPECT_EQ(domains_->text().toStdString(), c.list);
     EXPECT_EQ(dlg_.AddButtonCaption(), "Add Website");
-    EXPECT_EQ(dlg_.settingsModified, 1);
+    EXPECT_TRUE(dlg_.settingsModified);
   }
   EXPECT_TRUE(domains_->hasFocus());  // after the invalid-list message
   EXPECT_EQ(FileRows(), "News|0|example.com\n");
   EXPECT_EQ(Rows().size(), 1u);
-  EXPECT_EQ(settings_.websiteListChanged, 0);
+  EXPECT_FALSE(settings_.websiteListChanged);
 }
 
 // Enter in the name or domain-list field adds the website typed there and keeps the window open;
@@ -274,18 +274,18 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
     const char* name;
     const char* list;
     const char* fileRows;
-    int hostsRefreshNeeded;
+    bool hostsRefreshNeeded;
   };
   const Case cases[] = {
-      {"Daily News", "example.com", "Chess|0|chess.example\nDaily News|0|example.com\n", 0},
-      {"Daily news", "example.com", "Chess|0|chess.example\nDaily news|0|example.com\n", 0},
+      {"Daily News", "example.com", "Chess|0|chess.example\nDaily News|0|example.com\n", false},
+      {"Daily news", "example.com", "Chess|0|chess.example\nDaily news|0|example.com\n", false},
       {"Daily news", "EXAMPLE.com,www.example.com",
-       "Chess|0|chess.example\nDaily news|0|example.com,www.example.com\n", 1},
+       "Chess|0|chess.example\nDaily news|0|example.com,www.example.com\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    settings_.websiteListChanged = 0;
-    settings_.hostsRefreshNeeded = 0;
+    settings_.websiteListChanged = false;
+    settings_.hostsRefreshNeeded = false;
     pauses_.clear();
     DoubleClickRow(1);
     EXPECT_EQ(dlg_.editItemIndex, 1);
@@ -299,7 +299,7 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
     EXPECT_EQ(Rows()[1].substr(0, Rows()[1].find('|')), std::string(" ") + c.name);
     ASSERT_EQ(pauses_.size(), 1u);
     EXPECT_EQ(pauses_[0].size(), 1u);
-    EXPECT_EQ(settings_.websiteListChanged, 1);
+    EXPECT_TRUE(settings_.websiteListChanged);
     EXPECT_EQ(settings_.hostsRefreshNeeded, c.hostsRefreshNeeded);
     ExpectEditorReset();
   }
@@ -307,14 +307,14 @@ TEST_F(SettingsWindow, EditRenamesAndRelists) {
 
   // Update with nothing changed writes nothing (the file may even be gone) but still reports a
   // changed list.
-  settings_.websiteListChanged = 0;
+  settings_.websiteListChanged = false;
   SelectRow(1);
   dlg_.ContextMenu().findChild<QAction*>("menu32780")->trigger();
   EXPECT_EQ(name_->text(), "Daily news");
   ASSERT_EQ(::unlink(path_.c_str()), 0);
   QTest::mouseClick(add_, Qt::LeftButton);
   EXPECT_TRUE(messages_.Texts().empty());
-  EXPECT_EQ(settings_.websiteListChanged, 1);
+  EXPECT_TRUE(settings_.websiteListChanged);
 }
 
 // A rename onto another website's name, whatever its case, is refused as Add refuses it: such a
@@ -332,7 +332,7 @@ TEST_F(SettingsWindow, UpdateRefusesTheNameOfAnotherWebsite) {
   EXPECT_EQ(dlg_.AddButtonCaption(), "Update");
   EXPECT_EQ(FileRows(), "MySite|0|mysite.example\nOther|0|other.example\n");
   EXPECT_EQ(Rows()[1], " Other|other.example|0");
-  EXPECT_EQ(settings_.websiteListChanged, 0);
+  EXPECT_FALSE(settings_.websiteListChanged);
 
   // The website's own name in another case is no other website's.
   DoubleClickRow(0);
@@ -384,7 +384,7 @@ TEST_F(SettingsWindow, FailedUpdateKeepsTheEditor) {
   EXPECT_EQ(domains_->text(), "example.org");
   EXPECT_EQ(Rows(), std::vector<std::string>{" News|example.com|0"});
   EXPECT_EQ(settings_.GetCustomSite(0).list, "example.com");
-  EXPECT_EQ(settings_.websiteListChanged, 0);
+  EXPECT_FALSE(settings_.websiteListChanged);
 }
 
 TEST_F(SettingsWindow, RemoveAsksOnlyTheFirstTimeInARun) {
@@ -405,7 +405,7 @@ TEST_F(SettingsWindow, RemoveAsksOnlyTheFirstTimeInARun) {
   QApplication::sendEvent(List().viewport(), &menuRequest);
   ExpectOnlyMessage(kRemoveQuestion, MessageIcon::Warning);
   EXPECT_EQ(Rows().size(), 4u);
-  EXPECT_EQ(dlg_.removeWarningPending, 0);
+  EXPECT_FALSE(dlg_.removeWarningPending);
 
   // Later removals ask nothing.
   struct Case {
@@ -436,8 +436,8 @@ TEST_F(SettingsWindow, RemoveAsksOnlyTheFirstTimeInARun) {
     ExpectEditorReset();
   }
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(settings_.websiteListChanged, 1);
-  EXPECT_EQ(settings_.hostsRefreshNeeded, 1);
+  EXPECT_TRUE(settings_.websiteListChanged);
+  EXPECT_TRUE(settings_.hostsRefreshNeeded);
 }
 
 TEST_F(SettingsWindow, AtMostOneHundredWebsites) {
@@ -452,7 +452,7 @@ TEST_F(SettingsWindow, AtMostOneHundredWebsites) {
       MessageIcon::Warning);
   ExpectEditorReset();
   EXPECT_EQ(Sqlite3(path_, "SELECT count(*) FROM CustomSites"), "100\n");
-  EXPECT_EQ(settings_.websiteListChanged, 0);
+  EXPECT_FALSE(settings_.websiteListChanged);
 
   // An update still works at the limit.
   DoubleClickRow(0);
@@ -602,8 +602,8 @@ TEST(SettingsWindowOwner, MessagesBelongToTheWindowThatRunsTheOperation) {
 // As the main window's Settings command uses it: clear the flags, run the window modally, read
 // the flags afterwards.
 TEST_F(SettingsWindow, ModalRunReportsItsChangesThroughTheFlags) {
-  settings_.websiteListChanged = 0;
-  settings_.hostsRefreshNeeded = 0;
+  settings_.websiteListChanged = false;
+  settings_.hostsRefreshNeeded = false;
   QTimer::singleShot(0, &dlg_, [this] {
     Open();
     AddByClick("News", "example.com");
@@ -611,8 +611,8 @@ TEST_F(SettingsWindow, ModalRunReportsItsChangesThroughTheFlags) {
   });
   EXPECT_EQ(dlg_.exec(), QDialog::Rejected);
   EXPECT_TRUE(messages_.Texts().empty());
-  EXPECT_EQ(settings_.websiteListChanged, 1);
-  EXPECT_EQ(settings_.hostsRefreshNeeded, 0);
+  EXPECT_TRUE(settings_.websiteListChanged);
+  EXPECT_FALSE(settings_.hostsRefreshNeeded);
   EXPECT_EQ(settings_.customSiteCount, 1u);
 }
 
