@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -167,18 +170,47 @@ bool StartsWith(int fd, std::string_view expected) {
   return true;
 }
 
-// Writes the pieces' bytes in [from, to) of the whole content, at those offsets of fd.
-bool WritePieces(int fd, const ContentPieces& pieces, size_t from, size_t to) {
+// Writes the pieces' bytes in [from, to) of the whole content at those offsets of fd, then `more`
+// at offset `to`: ascending, in as few calls as the system takes (one, mostly), so that a process
+// killed meanwhile has written a prefix of it.
+bool WritePieces(int fd, const ContentPieces& pieces, size_t from, size_t to,
+                 std::string_view more = {}) {
+  std::vector<iovec> parts;
   size_t start = 0;  // offset of the current piece within the whole content
   for (std::string_view piece : pieces) {
     const size_t end = start + piece.size();
     const size_t first = std::max(from, start);
     const size_t last = std::min(to, end);
-    if (first < last &&
-        !WriteAllAt(fd, piece.data() + (first - start), last - first, static_cast<off_t>(first))) {
-      return false;
+    if (first < last) {
+      parts.push_back({const_cast<char*>(piece.data() + (first - start)), last - first});
     }
     start = end;
+  }
+  if (!more.empty()) {
+    parts.push_back({const_cast<char*>(more.data()), more.size()});
+  }
+  auto part = parts.begin();
+  off_t offset = static_cast<off_t>(from);
+  while (part != parts.end()) {
+    const int count = static_cast<int>(std::min<ptrdiff_t>(parts.end() - part, IOV_MAX));
+    const ssize_t n = ::pwritev(fd, &*part, count, offset);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    offset += n;
+    // Past what was written: whole parts skipped, a part written in part shortened.
+    for (size_t left = static_cast<size_t>(n); left > 0 && part != parts.end();) {
+      const size_t take = std::min(left, part->iov_len);
+      part->iov_base = static_cast<char*>(part->iov_base) + take;
+      part->iov_len -= take;
+      left -= take;
+      if (part->iov_len == 0) {
+        ++part;
+      }
+    }
   }
   return true;
 }
@@ -372,6 +404,24 @@ class WriteBitGuard {
   bool changed_ = false;
 };
 
+// Waits, for no longer than limitMs, until no other program holds the file open for writing: it
+// may be a program that opened the file before it was replaced and writes to the old one yet. A
+// read lease is granted only on a file that nobody has open for writing. Where leases are not to
+// be had (a file system without them), nothing is waited for.
+void WaitForOtherWriters(int fd, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+    if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
+      return;
+    }
+    ::usleep(200);
+  }
+  ::fcntl(fd, F_SETLEASE, F_UNLCK);
+}
+
+// How long a rewrite waits for a program that still has the old file open for writing.
+constexpr int kOldFileWaitMs = 100;
+
 enum class InPlaceOutcome { Done, Changed, WriteFailed, ReplaceFailed };
 
 // Rewrites the file where it is. The file must still hold `old`.
@@ -412,8 +462,8 @@ InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, int readFd,
 
   // Shorter: the old bytes past the new end would stay until the file is cut, and a crash in
   // between would leave them behind as lines of their own. So the new last line is first
-  // stretched with blanks to the old length (its line end, if it has one, last), and cut back
-  // after the flush; a crash at any moment leaves at worst blanks at the end of the last line.
+  // stretched with blanks to the old length (its line end, if it has one, last), written with
+  // the new bytes in one go, and cut back after the flush.
   const auto last = std::find_if(pieces.rbegin(), pieces.rend(),
                                  [](std::string_view piece) { return !piece.empty(); });
   const bool endsWithLineEnd = last != pieces.rend() && last->back() == '\n';
@@ -422,9 +472,8 @@ InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, int readFd,
   if (endsWithLineEnd) {
     stretch.back() = '\n';
   }
-  if (!WritePieces(out.Get(), pieces, from, body) ||
-      !WriteAllAt(out.Get(), stretch.data(), stretch.size(), static_cast<off_t>(body)) ||
-      ::fsync(out.Get()) != 0 || ::ftruncate(out.Get(), static_cast<off_t>(newSize)) != 0 ||
+  if (!WritePieces(out.Get(), pieces, from, body, stretch) || ::fsync(out.Get()) != 0 ||
+      ::ftruncate(out.Get(), static_cast<off_t>(newSize)) != 0 ||
       (endsWithLineEnd && !WriteAllAt(out.Get(), "\n", 1, static_cast<off_t>(body))) ||
       ::fsync(out.Get()) != 0) {
     return InPlaceOutcome::ReplaceFailed;
@@ -552,11 +601,13 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     scratchGuard.Release();
     ::fsync(dir.Get());
     Notify(RewriteStage::Replaced);
+    WaitForOtherWriters(in.Get(), kOldFileWaitMs);
 
-    // Lines appended to the old file since it was read, before the rename or just after it by a
-    // program that had opened it before, are appended to the new file too: they stand after the
-    // section, as lines of their own, until the next rewrite puts them before it. (The old file's
-    // change time moved with the rename itself; a write moves its size or modification time.)
+    // Lines appended to the old file since it was read, before the rename or after it by a
+    // program that had opened it before (waited for above), are appended to the new file too: they
+    // stand after the section, as lines of their own, until the next rewrite puts them before it.
+    // (The old file's change time moved with the rename itself; a write moves its size or
+    // modification time.)
     struct stat after {};
     if (::fstat(in.Get(), &after) == 0 && after.st_size == st.st_size &&
         after.st_mtim == st.st_mtim) {

@@ -338,16 +338,17 @@ TEST_F(RewriteTest, AConcurrentAppenderLosesNoLine) {
   }
   const std::string text = ReadFileBytes(hosts);
   int lost = 0;
+  int doubled = 0;
   for (int i = 0; i < kLinesAppended; ++i) {
     const std::string line = "\n192.0.2.1 appended" + std::to_string(i) + ".lan\n";
     const size_t at = text.find(line);
-    if (at == std::string::npos || text.find(line, at + 1) != std::string::npos) {
-      ++lost;
-    }
+    lost += at == std::string::npos ? 1 : 0;
+    doubled += at != std::string::npos && text.find(line, at + 1) != std::string::npos ? 1 : 0;
   }
   std::cout << kLinesAppended << " lines appended during " << rewrites << " rewrites (" << retried
-            << " started over): " << lost << " lost or doubled\n";
+            << " started over): " << lost << " lost, " << doubled << " doubled\n";
   EXPECT_EQ(lost, 0);
+  EXPECT_EQ(doubled, 0);
   EXPECT_EQ(text.rfind(base, 0), 0u);
   EXPECT_EQ(Entries(etc.Path()), std::set<std::string>{"hosts"});
 }
