@@ -61,6 +61,16 @@ Config Config::FromText(const std::string& text) {
   return config;
 }
 
+Config Config::FromFiles(const std::vector<std::string>& paths) {
+  Config config;
+  for (const std::string& path : paths) {
+    for (auto& [key, value] : FromFile(path).values_) {
+      config.values_[key] = std::move(value);
+    }
+  }
+  return config;
+}
+
 Config Config::FromFile(const std::string& path) {
   // Plain C reads: the start of the program needs no stream machinery for one small file.
   UniqueFile in = OpenFile(path, "rb");
@@ -89,8 +99,7 @@ Config ProgramConfig() {
   std::lock_guard<std::mutex> lock(ConfigMutex());
   auto& current = Current();
   if (!current) {
-    current =
-        std::make_unique<Config>(Config::FromFile(JoinPath(ExecutableDir(), "hostgarde.conf")));
+    current = std::make_unique<Config>(Config::FromFiles(ConfigFiles()));
   }
   return *current;
 }

@@ -1,7 +1,11 @@
 #include "platform/paths.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <climits>
 #include <vector>
@@ -20,6 +24,87 @@ std::string ExecutableDir() {
     return ".";
   }
   return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+namespace {
+
+constexpr const char* kSettingsFile = "settings.db";
+constexpr const char* kConfigFile = "hostgarde.conf";
+
+// The user's home: $HOME, or the password database's entry.
+std::string HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    return home;
+  }
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// $variable when it holds an absolute path, else the home's fallback folder.
+std::string XdgDir(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') {
+    return value;
+  }
+  const std::string home = HomeDir();
+  return home.empty() ? std::string() : JoinPath(home, fallback);
+}
+
+// Makes every missing folder of path; the last one with mode, the ones above it 0755.
+bool MakeFolders(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    return S_ISDIR(st.st_mode);
+  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0755)) {
+    return false;
+  }
+  return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+bool IsPortable() {
+  const std::string dir = ExecutableDir();
+  if (PathExists(JoinPath(dir, kSettingsFile))) {
+    return true;
+  }
+  // An installation's own folders count as installed even for root, who may write them.
+  for (const char* installed : {HG_INSTALL_BINDIR, HG_INSTALL_HELPERDIR}) {
+    if (dir == installed) {
+      return false;
+    }
+  }
+  return ::access(dir.c_str(), W_OK) == 0;
+}
+
+std::string HelperProgram() {
+  return JoinPath(IsPortable() ? ExecutableDir() : HG_INSTALL_HELPERDIR, kHelperProgram);
+}
+
+std::string StateDir() {
+  const std::string data = XdgDir("XDG_DATA_HOME", ".local/share");
+  if (IsPortable() || data.empty()) {
+    return ExecutableDir();
+  }
+  const std::string dir = JoinPath(data, kInstallationName);
+  MakeFolders(dir, 0700);  // when it cannot be made, making settings.db in it fails and says so
+  return dir;
+}
+
+std::vector<std::string> ConfigFiles(bool systemOnly) {
+  if (IsPortable() && !systemOnly) {
+    return {JoinPath(ExecutableDir(), kConfigFile)};
+  }
+  std::vector<std::string> files = {
+      JoinPath(JoinPath(SystemDirectory(), kInstallationName), kConfigFile)};
+  const std::string user = XdgDir("XDG_CONFIG_HOME", ".config");
+  if (!systemOnly && !user.empty()) {
+    files.push_back(JoinPath(JoinPath(user, kInstallationName), kConfigFile));
+  }
+  return files;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& relative) {

@@ -3,11 +3,36 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// The directory that holds the running executable (settings.db and hostgarde.conf lie there).
+// The directory that holds the running executable.
 std::string ExecutableDir();
+
+// The program's own name in the folders of an installation.
+inline constexpr const char* kInstallationName = "korvane-hostgarde";
+
+// A portable copy keeps settings.db and hostgarde.conf beside its executable: the executable's
+// folder already holds settings.db, or it is writable by the running user and not one of the
+// installation's own folders. An installed one keeps them in the user's folders.
+bool IsPortable();
+
+// The privileged helper that writes the hosts file for a program run by a user: beside the
+// executable when portable, in the installation's helper folder otherwise.
+inline constexpr const char* kHelperProgram = "hostgarde-helper";
+std::string HelperProgram();
+
+// The folder of settings.db. Portable: the executable's folder. Installed:
+// $XDG_DATA_HOME/korvane-hostgarde (by default ~/.local/share/korvane-hostgarde), made with mode
+// 0700 when it is missing (without a home folder: the executable's folder).
+std::string StateDir();
+
+// The hostgarde.conf files that make up the configuration, in the order they are read (a later
+// file's key wins). Portable: the one beside the executable. Installed:
+// /etc/korvane-hostgarde/hostgarde.conf, then $XDG_CONFIG_HOME/korvane-hostgarde/hostgarde.conf
+// (by default ~/.config/...). systemOnly leaves the user's file out (the privileged helper).
+std::vector<std::string> ConfigFiles(bool systemOnly = false);
 
 // Joins a directory and a relative path with the platform's separator.
 std::string JoinPath(const std::string& dir, const std::string& relative);

@@ -48,10 +48,11 @@ constexpr const char* kDeleteCustomSite = "DELETE FROM CustomSites WHERE Name=? 
 
 constexpr size_t kMaxStoredNameChars = 1023;  // a name or list as read from the file
 
+// "%s" stands for the folder of the file.
 constexpr const char* kCreateFailedText =
-    "Unable to create new Settings.db file for saving Settings. Please make sure the current "
-    "application folder is writable and you have necessary permissions. \n\nIf nothing works, "
-    "please try running this application as Administrator";
+    "Unable to create new Settings.db file for saving Settings. Please make sure the folder %s "
+    "is writable and you have necessary permissions. \n\nIf nothing works, please try running "
+    "this application as Administrator";
 constexpr const char* kLoadOpenFailedText =
     "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
     "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
@@ -281,7 +282,7 @@ std::string SettingsData::SettingsFilePath() const {
   if (!filePath_.empty()) {
     return filePath_;
   }
-  return platform::JoinPath(platform::ExecutableDir(), kSettingsFileName);
+  return platform::JoinPath(platform::StateDir(), kSettingsFileName);
 }
 
 void SettingsData::InitBuiltinSiteNames() {
@@ -326,7 +327,9 @@ void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
       Warn(messageOwner_, kLoadOpenFailedText);
       break;
     case SettingsLoadResult::kCreateFailed:
-      Warn(messageOwner_, kCreateFailedText);
+      Warn(messageOwner_,
+           Filled(kCreateFailedText,
+                  {std::filesystem::path(SettingsFilePath()).parent_path().string()}));
       break;
     case SettingsLoadResult::kReadFailed:
       Warn(messageOwner_, Filled(kReadFailedText, {SettingsFilePath()}));

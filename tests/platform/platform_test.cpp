@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "child_process.h"
 #include "message_recorder.h"
 #include "platform/config.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/message.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/random.h"
 #include "scratch_dir.h"
 
@@ -124,3 +128,61 @@ TEST(MessageSeam, RecorderSeesOwnerTextIconAndAnswers) {
   EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
 }
 
+// Where settings.db and hostgarde.conf are looked for. This test program's folder is writable by
+// root (a portable copy) and not by a user (as an installed program's folder is not).
+TEST(StateLocation, PortableBesideTheExecutableInstalledInTheUsersFolders) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to run the other half as a user";
+  }
+  if (platform::PathExists(platform::JoinPath(platform::ExecutableDir(), "settings.db"))) {
+    GTEST_SKIP() << "a settings.db beside this program makes it a portable copy for everyone";
+  }
+  EXPECT_TRUE(platform::IsPortable());
+  EXPECT_EQ(platform::StateDir(), platform::ExecutableDir());
+  EXPECT_EQ(platform::ConfigFiles(),
+            std::vector<std::string>{platform::ExecutableDir() + "/hostgarde.conf"});
+
+  ScratchDir home;
+  ASSERT_EQ(::chown(home.Path().c_str(), 65534, 65534), 0);
+  const std::string seen = RunAsNobody([&] {
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("XDG_CONFIG_HOME", (home.Path() + "/conf").c_str(), 1);
+    std::string out = platform::IsPortable() ? "portable\n" : "installed\n";
+    out += platform::StateDir() + "\n";
+    for (const std::string& file : platform::ConfigFiles()) {
+      out += file + "\n";
+    }
+    for (const std::string& file : platform::ConfigFiles(true)) {
+      out += "system: " + file + "\n";
+    }
+    return out;
+  });
+  const std::string state = home.Path() + "/.local/share/korvane-hostgarde";
+  EXPECT_EQ(seen, "installed\n" + state + "\n/etc/korvane-hostgarde/hostgarde.conf\n" +
+                      home.Path() + "/conf/korvane-hostgarde/hostgarde.conf\n" +
+                      "system: /etc/korvane-hostgarde/hostgarde.conf\n");
+  EXPECT_EQ(platform::GetFileMode(state), 0700);
+}
+
+// A later configuration file's key wins; a missing file adds nothing.
+TEST(Config, FilesReadInTurn) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("system.conf"), "editor = vi\nbrowser = firefox\n");
+  WriteFileBytes(dir.File("user.conf"), "[mine]\neditor = \"gnome text editor\"\n");
+  const platform::Config config = platform::Config::FromFiles(
+      {dir.File("system.conf"), dir.File("missing.conf"), dir.File("user.conf")});
+  EXPECT_EQ(config.Get("editor", ""), "gnome text editor");
+  EXPECT_EQ(config.Get("browser", ""), "firefox");
+}
+
+// Another program with an argument vector, fed on its standard input.
+TEST(Process, RunsAProgramWithInputAndOutput) {
+  std::string output;
+  const std::string big(1 << 20, 'x');  // more than a pipe holds
+  EXPECT_EQ(platform::RunProgram({"cat"}, big, &output), 0);
+  EXPECT_EQ(output, big);
+  EXPECT_EQ(platform::RunProgram({"sh", "-c", "exit 7"}), 7);
+  EXPECT_EQ(platform::RunProgram({"true"}, big), 0);  // ends without reading: this one goes on
+  EXPECT_EQ(platform::RunProgram({"no-such-program-here"}), -1);
+}

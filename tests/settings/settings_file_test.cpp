@@ -38,10 +38,13 @@ const char* const kDefaultNames[] = {
     "Crunchyroll",  "Coinbase",        "BuzzFeed",   "Hulu",      "Vimeo",
     "Amazon Prime", "Disney+ Hotstar", "Bet365",     "Miniclip",  "MSN Games"};
 
-constexpr const char* kCreateFailed =
-    "Unable to create new Settings.db file for saving Settings. Please make sure the current "
-    "application folder is writable and you have necessary permissions. \n\nIf nothing works, "
-    "please try running this application as Administrator";
+// The folder of the file follows "the folder".
+std::string CreateFailed(const std::string& folder) {
+  return "Unable to create new Settings.db file for saving Settings. Please make sure the folder " +
+         folder +
+         " is writable and you have necessary permissions. \n\nIf nothing works, please try "
+         "running this application as Administrator";
+}
 constexpr const char* kLoadOpenFailed =
     "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
     "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
@@ -198,7 +201,7 @@ TEST(SettingsFile, UnwritableFolderShowsCreationMessageAndLeavesNothing) {
     }
     return messages[0].text;
   });
-  EXPECT_EQ(outcome, kCreateFailed);
+  EXPECT_EQ(outcome, CreateFailed(dir.Path()));
   EXPECT_FALSE(platform::PathExists(path));
 }
 
