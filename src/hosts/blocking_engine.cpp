@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "catalogue/catalogue.h"
-#include "hosts/rewrite.h"
 #include "hosts/section.h"
+#include "hosts/section_writer.h"
 #include "platform/paths.h"
 #include "settings/settings_data.h"
 
@@ -42,7 +42,7 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
     return 0;
   }
 
-  switch (RewriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions())) {
+  switch (WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions())) {
     case HostsRewriteResult::Done:
       break;
     case HostsRewriteResult::HostsNotFound:
@@ -59,6 +59,9 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
       return 0;
     case HostsRewriteResult::KeptChanging:
       platform::ShowMessage(owner_, kHostsKeptChangingMessage, platform::MessageIcon::Error);
+      return 0;
+    case HostsRewriteResult::NotAuthorized:
+      platform::ShowMessage(owner_, kPromptCancelledMessage, platform::MessageIcon::Warning);
       return 0;
   }
 

@@ -30,6 +30,8 @@ inline constexpr const char* kBlockFailedMessage =
 inline constexpr const char* kHostsKeptChangingMessage =
     "Unable to Block or Unblock websites: another program keeps changing the hosts file. Please "
     "try again when it has finished.";
+inline constexpr const char* kPromptCancelledMessage =
+    "Blocking needs administrator rights: the password prompt was cancelled";
 inline constexpr const char* kStatusNotSavedMessage =
     "Successfully Blocked or Unblocked selected websites. \n\nBut could not save changes to "
     "Settings file (Settings.db).  Please check file permissions again and make sure Settings "

@@ -1,13 +1,9 @@
 #include "hosts/rewrite.h"
 
-HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
-                                       const SectionOptions& options,
-                                       platform::RewriteReport* report) {
-  const std::string section = BuildHostsSection(entryLines, options);
-  const auto build = [&](std::string_view current, platform::ContentPieces& pieces) {
-    ComposeHostsPieces(current, section, pieces);
-  };
-  switch (platform::RewriteFile(hostsPath, build, report)) {
+namespace {
+
+HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
+  switch (result) {
     case platform::RewriteResult::Done:
       return HostsRewriteResult::Done;
     case platform::RewriteResult::NotFound:
@@ -22,4 +18,24 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
       return HostsRewriteResult::KeptChanging;
   }
   return HostsRewriteResult::ReplaceFailed;
+}
+
+}  // namespace
+
+HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
+                                       const SectionOptions& options,
+                                       platform::RewriteReport* report) {
+  const std::string section = BuildHostsSection(entryLines, options);
+  const auto build = [&](std::string_view current, platform::ContentPieces& pieces) {
+    ComposeHostsPieces(current, section, pieces);
+  };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report));
+}
+
+HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
+                                      platform::RewriteReport* report) {
+  const auto build = [](std::string_view current, platform::ContentPieces& pieces) {
+    RemoveDNSFromHostFile(current, pieces);
+  };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report));
 }

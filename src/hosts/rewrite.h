@@ -15,6 +15,7 @@ enum class HostsRewriteResult {
   AppendFailed,   // the new file could not be written out (a full disk)
   ReplaceFailed,  // the hosts file could not be replaced; it is unchanged
   KeptChanging,   // another program kept changing the hosts file; it is as that program left it
+  NotAuthorized,  // the administrator's password prompt was cancelled; nothing changed
 };
 
 // Rewrites hostsPath with a section holding entryLines (each "\n0.0.0.0 host"), through the
@@ -23,3 +24,8 @@ enum class HostsRewriteResult {
 HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
                                        const SectionOptions& options = {},
                                        platform::RewriteReport* report = nullptr);
+
+// Takes the program's section out of hostsPath whole, markers and its empty line included;
+// every other byte stays.
+HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
+                                      platform::RewriteReport* report = nullptr);

@@ -1,0 +1,110 @@
+// hostgarde-helper: the one privileged thing the program does for a user. Started by pkexec, as
+// root, it rewrites the program's section of the system hosts file and nothing else:
+//
+//   hostgarde-helper write    the hosts to block on standard input, one per line
+//   hostgarde-helper remove   takes the section out entirely (also when the program is removed)
+//
+// It takes no path, no file and no command from its caller: the hosts file is the system's, the
+// options are the system's hostgarde.conf. A request with any line that is not a host name is
+// refused whole. Afterwards it flushes the name caches that run, and answers on standard output
+// with one line of JSON: what was done, how many names were written, what was flushed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "helper/name_caches.h"
+#include "hosts/helper_request.h"
+#include "hosts/section.h"
+#include "hosts/section_writer.h"
+#include "platform/config.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;    // EX_USAGE
+constexpr int kExitBadData = 65;  // EX_DATAERR
+
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    out += (i > 0 ? "," : "") + JsonText(items[i]);
+  }
+  return out + "]";
+}
+
+// Reads standard input whole, up to one byte more than a request may hold.
+std::string ReadRequest() {
+  std::string request;
+  char chunk[1 << 16];
+  ssize_t n = 0;
+  while (request.size() <= kMaxRequestBytes &&
+         (n = ::read(STDIN_FILENO, chunk, sizeof chunk)) > 0) {
+    request.append(chunk, static_cast<size_t>(n));
+  }
+  return request;
+}
+
+int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
+           const std::string& error, int exitCode) {
+  std::string line = "{\"result\":" + JsonText(result) + ",\"names\":" + std::to_string(names) +
+                     ",\"flushed\":" + JsonList(flush.flushed) +
+                     ",\"flushFailed\":" + JsonList(flush.failed);
+  if (!error.empty()) {
+    line += ",\"error\":" + JsonText(error);
+  }
+  std::cout << line << "}\n" << std::flush;
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 ||
+      (std::string(argv[1]) != kHelperWriteVerb && std::string(argv[1]) != kHelperRemoveVerb)) {
+    std::cerr << "usage: hostgarde-helper write|remove\n";
+    return kExitUsage;
+  }
+  // The system's settings only: a user's hostgarde.conf has no say in what root writes.
+  platform::SetProgramConfig(platform::Config::FromFiles(platform::ConfigFiles(true)));
+  std::string hostsPath;
+  GetWindowsHostFilePath(hostsPath);
+
+  HostsRewriteResult result = HostsRewriteResult::Done;
+  size_t names = 0;
+  if (std::string(argv[1]) == kHelperWriteVerb) {
+    std::string entryLines;
+    std::string error;
+    if (!ParseHostsRequest(ReadRequest(), entryLines, error)) {
+      return Answer("bad-request", 0, {}, error, kExitBadData);
+    }
+    names = static_cast<size_t>(std::count(entryLines.begin(), entryLines.end(), '\n'));
+    result = RewriteHostsSection(hostsPath, entryLines, ProgramSectionOptions());
+  } else {
+    result = RemoveHostsSection(hostsPath);
+  }
+  const NameCacheFlush flush =
+      result == HostsRewriteResult::Done ? FlushNameCaches() : NameCacheFlush{};
+  return Answer(HelperResultText(result), result == HostsRewriteResult::Done ? names : 0, flush, "",
+                HelperExitCode(result));
+}

@@ -1,0 +1,23 @@
+// The request that a program run by a user hands the privileged helper, which writes the hosts
+// file for it: the hosts to block, one per line, each ended by a line feed. The helper takes
+// nothing else from its caller: no path, no file, no command.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kMaxRequestNames = 50000;
+inline constexpr std::size_t kMaxRequestBytes = 4 << 20;
+
+// A host the section may hold: 1 to 991 characters (its entry line fits 999), only ASCII letters,
+// digits, hyphens and dots, and at least one dot.
+bool IsBlockableHost(std::string_view name);
+
+// The request for the entry lines of a section ("\n0.0.0.0 host" each).
+std::string HostsRequestFor(std::string_view entryLines);
+
+// Reads a request into entry lines ("\n0.0.0.0 host" each). False, with the reason in error, for
+// a request that is too large, holds an empty line, a line without its line end or a name that
+// IsBlockableHost refuses: then nothing of it may be written.
+bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::string& error);

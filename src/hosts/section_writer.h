@@ -1,0 +1,37 @@
+// How the program's section reaches the hosts file. A program run as root writes it itself; a
+// program run by a user hands the hosts to block to the privileged helper through pkexec, which
+// asks for an administrator's password and writes the system hosts file. The blocking engine
+// calls WriteHostsSection and does not know which way it goes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "hosts/rewrite.h"
+
+using SectionWriter = std::function<HostsRewriteResult(
+    const std::string& hostsPath, std::string_view entryLines, const SectionOptions& options)>;
+
+// Writes the section through the writer in force: the one set with SetSectionWriter, or else the
+// direct writer when the process runs as root and the helper's otherwise.
+HostsRewriteResult WriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
+                                     const SectionOptions& options);
+
+// Puts a writer in force for the whole process; an empty one restores the choice by the user.
+void SetSectionWriter(SectionWriter writer);
+
+// RewriteHostsSection on hostsPath.
+SectionWriter DirectSectionWriter();
+
+// Runs `pkexec <helper> write` (pkexec looked for on PATH) with the section's hosts on its
+// standard input. The helper writes the system hosts file whatever hostsPath says, with the
+// options of the system's hostgarde.conf. NotAuthorized when the password prompt was cancelled.
+SectionWriter HelperSectionWriter(const std::string& helper);
+
+// The helper's verbs, its answer's "result" texts and its exit codes.
+inline constexpr const char* kHelperWriteVerb = "write";
+inline constexpr const char* kHelperRemoveVerb = "remove";
+const char* HelperResultText(HostsRewriteResult result);
+HostsRewriteResult HelperResultFromText(std::string_view text);
+int HelperExitCode(HostsRewriteResult result);
