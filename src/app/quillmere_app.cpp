@@ -10,7 +10,10 @@
 #include "shell/shell.h"
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName(kMainWindowCaption);
+  // The window system's class of its windows (WM_CLASS on X11) and its application id (Wayland)
+  // name the desktop entry, so that the desktop shows the entry's name and icon for them.
+  setApplicationName(kApplicationName);
+  setDesktopFileName(kDesktopFileName);
 }
 
 int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&)> shownHook) {

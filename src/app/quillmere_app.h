@@ -6,6 +6,11 @@
 
 class CQuillmereDlg;
 
+// The program's name to the window system, and the id of its desktop entry (and of its icon in
+// the desktop's icon theme).
+inline constexpr const char* kApplicationName = "hostgarde";
+inline constexpr const char* kDesktopFileName = "org.korvane.Hostgarde";
+
 class CQuillmereApp : public QApplication {
   Q_OBJECT
 

@@ -18,6 +18,7 @@
 #include "app/banner_picture.h"
 #include "app/blocking_state.h"
 #include "app/desktop.h"
+#include "app/quillmere_app.h"
 #include "app/row_commands.h"
 #include "app/website_list_view.h"
 #include "app/website_table_model.h"
@@ -119,7 +120,8 @@ CQuillmereDlg::CQuillmereDlg(QWidget* parent)
   setWindowFlags(Qt::Window);  // caption, system menu, resizable frame, minimise and maximise
   setAttribute(Qt::WA_OpaquePaintEvent);  // the paint covers everything: nothing is erased first
   setFont(platform::DialogTemplateFont());
-  appIcon_ = ResourceIcon(kAppIcon);
+  // The desktop's icon theme holds the installed icon; the compiled-in picture stands in for it.
+  appIcon_ = QIcon::fromTheme(kDesktopFileName, ResourceIcon(kAppIcon));
   CreateControls();
 }
 

@@ -131,6 +131,8 @@ TEST_F(RealProgram, FirstStartCreatesSettingsShowsMaximisedAndClosesOnRequest) {
   const xcb_window_t window = x11_.WaitForWindow(kMainTitle, kStartTimeoutMs);
   ASSERT_NE(window, XCB_WINDOW_NONE);
   EXPECT_TRUE(std::filesystem::exists(dir_.File("settings.db")));
+  // Window managers find its desktop entry by the class (StartupWMClass=hostgarde).
+  EXPECT_EQ(x11_.WmClass(window), std::string("hostgarde\0hostgarde\0", 20));
 
   // Maximised: asked of the window manager and, with none running, given the whole screen.
   const std::vector<std::string> states = x11_.WindowStates(window);

@@ -77,6 +77,18 @@ std::string X11Session::Title(xcb_window_t window) {
   return {};
 }
 
+std::string X11Session::WmClass(xcb_window_t window) {
+  auto reply = Take(xcb_get_property_reply(
+      connection_,
+      xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+      nullptr));
+  if (!reply) {
+    return {};
+  }
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     xcb_get_property_value_length(reply.get()));
+}
+
 std::vector<xcb_window_t> X11Session::FindWindows(const std::string& title) {
   std::vector<xcb_window_t> found;
   if (!Connected()) {

@@ -29,6 +29,9 @@ class X11Session {
   // The names of the atoms in the window's _NET_WM_STATE.
   std::vector<std::string> WindowStates(xcb_window_t window);
 
+  // WM_CLASS: the instance and the class name, each ended by a zero byte.
+  std::string WmClass(xcb_window_t window);
+
   // The whole screen as it is shown now.
   QImage GrabScreen();
 
