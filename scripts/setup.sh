@@ -10,7 +10,8 @@ packages=(
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxcb1-dev libx11-dev libfontconfig-dev fonts-dejavu-core clang-format
-  util-linux
+  util-linux pkexec
+  librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
 )
 
 missing=()

@@ -98,8 +98,7 @@ std::vector<std::string> ConfigFiles(bool systemOnly) {
   if (IsPortable() && !systemOnly) {
     return {JoinPath(ExecutableDir(), kConfigFile)};
   }
-  std::vector<std::string> files = {
-      JoinPath(JoinPath(SystemDirectory(), kInstallationName), kConfigFile)};
+  std::vector<std::string> files = {JoinPath(HG_INSTALL_CONFDIR, kConfigFile)};
   const std::string user = XdgDir("XDG_CONFIG_HOME", ".config");
   if (!systemOnly && !user.empty()) {
     files.push_back(JoinPath(JoinPath(user, kInstallationName), kConfigFile));
@@ -137,7 +136,8 @@ const char* HostsRelativePath() {
 std::string UserGuideUrl() {
   static const char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
-  for (char c : JoinPath(ExecutableDir(), "guide/index.html")) {
+  const std::string guide = IsPortable() ? JoinPath(ExecutableDir(), "guide") : HG_INSTALL_GUIDEDIR;
+  for (char c : JoinPath(guide, "index.html")) {
     const auto u = static_cast<unsigned char>(c);
     const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';

@@ -29,8 +29,8 @@ std::string HelperProgram();
 std::string StateDir();
 
 // The hostgarde.conf files that make up the configuration, in the order they are read (a later
-// file's key wins). Portable: the one beside the executable. Installed:
-// /etc/korvane-hostgarde/hostgarde.conf, then $XDG_CONFIG_HOME/korvane-hostgarde/hostgarde.conf
+// file's key wins). Portable: the one beside the executable. Installed: the system's
+// (/etc/korvane-hostgarde/hostgarde.conf), then $XDG_CONFIG_HOME/korvane-hostgarde/hostgarde.conf
 // (by default ~/.config/...). systemOnly leaves the user's file out (the privileged helper).
 std::vector<std::string> ConfigFiles(bool systemOnly = false);
 
@@ -42,8 +42,8 @@ std::string JoinPath(const std::string& dir, const std::string& relative);
 std::string SystemDirectory();
 const char* HostsRelativePath();
 
-// The user guide installed beside the executable (guide/index.html), as a file URL with its path
-// percent-encoded.
+// The user guide (guide/index.html beside the executable of a portable copy, the installation's
+// documentation folder otherwise), as a file URL with its path percent-encoded.
 std::string UserGuideUrl();
 
 // True when something (file, directory, anything) exists at the path.

@@ -159,9 +159,9 @@ TEST(StateLocation, PortableBesideTheExecutableInstalledInTheUsersFolders) {
     return out;
   });
   const std::string state = home.Path() + "/.local/share/korvane-hostgarde";
-  EXPECT_EQ(seen, "installed\n" + state + "\n/etc/korvane-hostgarde/hostgarde.conf\n" +
-                      home.Path() + "/conf/korvane-hostgarde/hostgarde.conf\n" +
-                      "system: /etc/korvane-hostgarde/hostgarde.conf\n");
+  const std::string system = HG_INSTALL_CONFDIR "/hostgarde.conf";
+  EXPECT_EQ(seen, "installed\n" + state + "\n" + system + "\n" + home.Path() +
+                      "/conf/korvane-hostgarde/hostgarde.conf\nsystem: " + system + "\n");
   EXPECT_EQ(platform::GetFileMode(state), 0700);
 }
 

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Checks the Debian package as a distribution would, then installs it on this machine, uses it
+# as an unprivileged user, and removes it again: nothing of it may be left.
+#   scripts/check-package.sh [build-dir]   (needs root: it installs the package)
+# The whole check runs in a private mount namespace with a scratch file over /etc/hosts, so that
+# the machine's own hosts file is never changed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$(cd "${1:-$root/build-package}" 2>/dev/null && pwd || echo "${1:-$root/build-package}")"
+
+if [ -z "${HG_CHECK_NAMESPACE:-}" ]; then
+  bash "$root/scripts/setup.sh"
+  deb="$(bash "$root/scripts/package.sh" "$dir")"
+  export HG_CHECK_NAMESPACE=1 HG_CHECK_DEB="$deb"
+  exec unshare --mount --propagation private bash "$0" "$dir"
+fi
+
+deb="$HG_CHECK_DEB"
+scratch="$(mktemp -d)"
+trap 'umount /etc/hosts 2>/dev/null || true; rm -rf "$scratch"' EXIT
+printf '127.0.0.1 localhost\n192.0.2.7 printer.lan\n' > "$scratch/hosts"
+hosts_before="$(cat "$scratch/hosts")"
+mount --bind "$scratch/hosts" /etc/hosts
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+echo "== desktop entry, metainfo"
+desktop-file-validate "$root/packaging/org.korvane.Hostgarde.desktop"
+appstreamcli validate --no-net "$dir/packaging/org.korvane.Hostgarde.metainfo.xml"
+
+echo "== lintian"
+lintian --tag-display-limit 0 --display-info "$deb" 2>/dev/null | tee "$scratch/lintian.txt" || true
+if grep -q '^E:' "$scratch/lintian.txt"; then
+  fail "lintian found errors"
+fi
+
+echo "== install"
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "$deb" >/dev/null
+files="$(dpkg -L korvane-hostgarde)"
+
+echo "== the command line as a user"
+chmod 755 "$scratch"
+home="$scratch/home"
+mkdir -p "$home" "$scratch/run"
+chown nobody "$home" "$scratch/run"
+chmod 700 "$scratch/run"
+as_user() { runuser -u nobody -- env HOME="$home" XDG_RUNTIME_DIR="$scratch/run" "$@"; }
+as_user hostgarde-cli --version
+as_user hostgarde-cli list >/dev/null
+[ -f "$home/.local/share/korvane-hostgarde/settings.db" ] || fail "settings.db is not in the user's data folder"
+[ "$(stat -c %a "$home/.local/share/korvane-hostgarde")" = 700 ] || fail "the state folder is not 0700"
+
+echo "== the window as a user, on a virtual screen"
+as_user xvfb-run -a -s "-screen 0 1280x800x24" sh -c \
+  'hostgarde & pid=$!; sleep 5; xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$0"; kill $pid' \
+  "$home/installed-window.png"
+cp "$home/installed-window.png" "$dir/installed-window.png"
+[ "$(stat -c %s "$dir/installed-window.png")" -gt 20000 ] || fail "the window's screenshot is empty"
+
+echo "== blocked as root, then removed"
+hostgarde-cli block Reddit >/dev/null
+grep -q "Korvane Hostgarde Start" /etc/hosts || fail "blocking wrote no section"
+apt-get purge -y -qq korvane-hostgarde >/dev/null
+[ "$(cat /etc/hosts)" = "$hosts_before" ] || fail "the hosts file is not as it was before"
+left=""
+while IFS= read -r path; do
+  if [ -f "$path" ] || [ -L "$path" ]; then
+    left="$left $path"
+  fi
+done <<< "$files"
+[ -z "$left" ] || fail "left behind:$left"
+[ ! -e /etc/korvane-hostgarde ] || fail "left behind: /etc/korvane-hostgarde"
+echo "check-package: the package installs, works as a user and leaves nothing behind"
