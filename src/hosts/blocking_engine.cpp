@@ -8,6 +8,30 @@
 #include "platform/paths.h"
 #include "settings/settings_data.h"
 
+void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
+  // Each way a write can fail, with its message; a cancelled password prompt is a warning.
+  struct Failure {
+    HostsRewriteResult result;
+    const char* message;
+    platform::MessageIcon icon;
+  };
+  static constexpr Failure kFailures[] = {
+      {HostsRewriteResult::HostsNotFound, kHostsNotFoundMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::CopyFailed, kRemoveListingFailedMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::AppendFailed, kOpenResourceFailedMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::ReplaceFailed, kBlockFailedMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, platform::MessageIcon::Warning},
+  };
+  for (const Failure& failure : kFailures) {
+    if (failure.result == result) {
+      platform::ShowMessage(owner_, failure.message, failure.icon);
+      return;
+    }
+  }
+  platform::ShowMessage(owner_, kBlockFailedMessage, platform::MessageIcon::Error);
+}
+
 BlockingEngine::BlockingEngine(SettingsData& settings, platform::MessageOwner owner)
     : settings_(settings), owner_(owner) {
   GetWindowsHostFilePath(hostsPath_);
@@ -38,31 +62,15 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
     return 1;
   }
   if (!platform::PathExists(hostsPath_)) {
-    platform::ShowMessage(owner_, kHostsNotFoundMessage, platform::MessageIcon::Error);
+    ShowWriteFailure(HostsRewriteResult::HostsNotFound);
     return 0;
   }
 
-  switch (WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions())) {
-    case HostsRewriteResult::Done:
-      break;
-    case HostsRewriteResult::HostsNotFound:
-      platform::ShowMessage(owner_, kHostsNotFoundMessage, platform::MessageIcon::Error);
-      return 0;
-    case HostsRewriteResult::CopyFailed:
-      platform::ShowMessage(owner_, kRemoveListingFailedMessage, platform::MessageIcon::Error);
-      return 0;
-    case HostsRewriteResult::AppendFailed:
-      platform::ShowMessage(owner_, kOpenResourceFailedMessage, platform::MessageIcon::Error);
-      return 0;
-    case HostsRewriteResult::ReplaceFailed:
-      platform::ShowMessage(owner_, kBlockFailedMessage, platform::MessageIcon::Error);
-      return 0;
-    case HostsRewriteResult::KeptChanging:
-      platform::ShowMessage(owner_, kHostsKeptChangingMessage, platform::MessageIcon::Error);
-      return 0;
-    case HostsRewriteResult::NotAuthorized:
-      platform::ShowMessage(owner_, kPromptCancelledMessage, platform::MessageIcon::Warning);
-      return 0;
+  const HostsRewriteResult written =
+      WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions());
+  if (written != HostsRewriteResult::Done) {
+    ShowWriteFailure(written);
+    return 0;
   }
 
   SettleRows(table);

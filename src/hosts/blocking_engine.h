@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/website_table.h"
+#include "hosts/rewrite.h"
 #include "platform/message.h"
 
 class SettingsData;
@@ -63,6 +64,7 @@ class BlockingEngine {
 
  private:
   void SettleRows(WebsiteTable& table);
+  void ShowWriteFailure(HostsRewriteResult result) const;
 
   SettingsData& settings_;
   platform::MessageOwner owner_;
