@@ -1,0 +1,181 @@
+// Repaints as the user sees them, on the offscreen platform with one 1920 x 1080 screen, each
+// beside its plain Qt baseline in the same run (half a frame at 60 frames a second is 8 ms):
+// - the whole main window shown maximised (every control, every cell of the list), beside a plain
+//   Qt window of the same kind (plain_window.h) shown the same way;
+// - the website list's rows, beside the rows of the plain window's list;
+// - the shaded background of a window of the screen's size, beside the same pattern drawn through
+//   a painter;
+// - the main window and its list with the cells drawn by the application's style, beside the same
+//   through a proxy of that style (which Qt's own cell drawing serves whole).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+
+#include "app/quillmere_dlg.h"
+#include "bench_files.h"
+#include "controls/enhanced_list.h"
+#include "controls/qt_shade.h"
+#include "controls/shaded_background.h"
+#include "plain_window.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// The program's main window as a first start shows it: every built-in website, maximised.
+struct MainWindow {
+  BenchFolder folder;
+  CQuillmereDlg dlg;
+
+  MainWindow() {
+    WriteWholeFile(folder.File("hosts"), "127.0.0.1 localhost\n");
+    dlg.Settings().SetSettingsFilePath(folder.File("settings.db"));
+    dlg.Engine().SetHostsPath(folder.File("hosts"));
+    dlg.OnInitDialog();
+    QApplication::processEvents();
+  }
+};
+
+// What the benchmarks share, made once in main and gone before the application object.
+struct Shared {
+  QProxyStyle proxyStyle{QStyleFactory::create("Fusion")};
+  std::unique_ptr<MainWindow> mainWindow;
+};
+Shared* g_shared = nullptr;
+
+CQuillmereDlg& TheMainWindow() {
+  if (!g_shared->mainWindow) {
+    g_shared->mainWindow = std::make_unique<MainWindow>();
+  }
+  return g_shared->mainWindow->dlg;
+}
+
+// The plain window, shown as the main window is.
+struct ShownPlainWindow {
+  PlainWindow window;
+  ShownPlainWindow() {
+    ShowMaximizedOnScreen(window);
+    QApplication::processEvents();
+  }
+};
+
+// The list draws its cells with the application's style, or through a proxy of it.
+void UseProxyStyle(QWidget& list, bool proxy) {
+  list.setStyle(proxy ? static_cast<QStyle*>(&g_shared->proxyStyle) : QApplication::style());
+  QApplication::processEvents();
+}
+
+// Repaints widget and everything in it at once, as when the window is uncovered or resized: a
+// repaint of the window alone leaves the lists' rows as they are.
+void RepaintWhole(QWidget& widget) {
+  for (QWidget* child : widget.findChildren<QWidget*>()) {
+    child->update();
+  }
+  widget.repaint();
+}
+
+void Measure(benchmark::State& state, QWidget& widget) {
+  if (!widget.isVisible()) {
+    state.SkipWithError("not shown");
+    return;
+  }
+  for (auto _ : state) {
+    RepaintWhole(widget);
+  }
+  state.SetLabel(std::to_string(widget.width()) + "x" + std::to_string(widget.height()));
+}
+
+void BM_MainWindow(benchmark::State& state) {
+  CQuillmereDlg& dlg = TheMainWindow();
+  UseProxyStyle(dlg.WebsiteList(), state.range(0) != 0);
+  Measure(state, dlg);
+}
+BENCHMARK(BM_MainWindow)->ArgName("proxy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWindow(benchmark::State& state) {
+  ShownPlainWindow plain;
+  Measure(state, plain.window);
+}
+BENCHMARK(BM_PlainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowList(benchmark::State& state) {
+  CEnhancedListCtrl& list = TheMainWindow().WebsiteList();
+  UseProxyStyle(list, state.range(0) != 0);
+  Measure(state, *list.viewport());
+}
+BENCHMARK(BM_MainWindowList)->ArgName("proxy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainList(benchmark::State& state) {
+  ShownPlainWindow plain;
+  Measure(state, *plain.window.List().viewport());
+}
+BENCHMARK(BM_PlainList)->Unit(benchmark::kMillisecond);
+
+// A window of the screen's size that shows nothing but the shaded background: painted as the
+// program's windows paint it, or the same pattern drawn through a painter.
+class BackgroundWindow : public QWidget {
+ public:
+  explicit BackgroundWindow(bool throughPainter) : throughPainter_(throughPainter) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(0, 0, kWidth, kHeight);
+    show();
+    QApplication::processEvents();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!throughPainter_) {
+      background_.Paint(*this, *event);
+      return;
+    }
+    if (event->rect() == rect()) {
+      pattern_.Build(width(), height());
+    }
+    QPainter painter(this);
+    for (const QRect& part : event->region()) {
+      DrawPattern(&painter, pattern_, part);
+    }
+  }
+
+ private:
+  bool throughPainter_;
+  ShadedBackground background_;
+  ShadePattern pattern_;
+};
+
+void BM_Background(benchmark::State& state) {
+  BackgroundWindow window(state.range(0) != 0);
+  Measure(state, window);
+}
+BENCHMARK(BM_Background)->ArgName("painter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The offscreen platform with one screen of a common desktop's size.
+  QTemporaryFile screens;
+  if (!screens.open()) {
+    return 1;
+  }
+  screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920,)"
+                R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  screens.flush();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+  QApplication app(argc, argv);
+  Shared shared;
+  g_shared = &shared;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
