@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libxcb1-dev libx11-dev libfontconfig-dev fonts-dejavu-core clang-format
+  xvfb xauth libxcb1-dev libx11-dev fonts-dejavu-core clang-format
   util-linux pkexec
   librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
 )

@@ -5,7 +5,6 @@
 #include "app/quillmere_dlg.h"
 #include "app/window_thread_message.h"
 #include "controls/hyperlink.h"
-#include "platform/font_configuration.h"
 #include "platform/qt_message.h"
 #include "shell/shell.h"
 
@@ -17,9 +16,6 @@ CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) 
 }
 
 int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&)> shownHook) {
-  // Read beside the application object's own start, so that the window's first text does not
-  // wait for it.
-  const platform::FontConfigurationLoad fonts;
   CQuillmereApp app(argc, argv);
   app.SetShownHook(std::move(shownHook));
   app.InitInstance();

@@ -17,9 +17,8 @@ class CQuillmereApp : public QApplication {
  public:
   CQuillmereApp(int& argc, char** argv);
 
-  // The whole program: reads the desktop's font configuration ahead, makes the application
-  // object and runs InitInstance, with the hook called once the main window has been shown and
-  // painted. Returns the process's exit code.
+  // The whole program: makes the application object and runs InitInstance, with the hook called
+  // once the main window has been shown and painted. Returns the process's exit code.
   static int Run(int& argc, char** argv, std::function<void(CQuillmereDlg&)> shownHook = {});
 
   // Installs the message boxes and the browser launcher, constructs the main window, runs it

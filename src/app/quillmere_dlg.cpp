@@ -28,7 +28,6 @@
 #include "controls/resources.h"
 #include "controls/shade_button.h"
 #include "platform/clock.h"
-#include "platform/font_configuration.h"
 #include "platform/qt_dialog_units.h"
 #include "platform/random.h"
 #include "protect/login_dlg.h"
@@ -145,8 +144,6 @@ CxShadeButton* CQuillmereDlg::AddButton(int id, const char* caption, const char*
 }
 
 void CQuillmereDlg::CreateControls() {
-  // The window's first text measurement.
-  platform::AwaitFontConfiguration();
   const platform::DialogUnits du(font());
   resize(du.Size(kTemplateWidth, kTemplateHeight));
   // Centred on its screen: where it stands when restored, and what the login window, shown
