@@ -3,8 +3,8 @@
 // - the whole main window shown maximised (every control, every cell of the list), beside a plain
 //   Qt window of the same kind (plain_window.h) shown the same way;
 // - the website list's rows, beside the rows of the plain window's list;
-// - the shaded background of a window of the screen's size, beside the same pattern drawn through
-//   a painter;
+// - the shaded background of a window of the screen's size, beside the same window filled by Qt
+//   with its palette's window colour;
 // - the main window and its list with the cells drawn by the application's style, beside the same
 //   through a proxy of that style (which Qt's own cell drawing serves whole).
 #include <benchmark/benchmark.h>
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTemporaryFile>
@@ -23,7 +22,6 @@
 #include "app/quillmere_dlg.h"
 #include "bench_files.h"
 #include "controls/enhanced_list.h"
-#include "controls/qt_shade.h"
 #include "controls/shaded_background.h"
 #include "plain_window.h"
 
@@ -121,12 +119,13 @@ void BM_PlainList(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainList)->Unit(benchmark::kMillisecond);
 
-// A window of the screen's size that shows nothing but the shaded background: painted as the
-// program's windows paint it, or the same pattern drawn through a painter.
+// A window of the screen's size that shows nothing but its background: the shaded one, painted as
+// the program's windows paint it, or Qt's plain fill.
 class BackgroundWindow : public QWidget {
  public:
-  explicit BackgroundWindow(bool throughPainter) : throughPainter_(throughPainter) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+  explicit BackgroundWindow(bool shaded) : shaded_(shaded) {
+    setAttribute(Qt::WA_OpaquePaintEvent, shaded);
+    setAutoFillBackground(!shaded);
     setGeometry(0, 0, kWidth, kHeight);
     show();
     QApplication::processEvents();
@@ -134,30 +133,27 @@ class BackgroundWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (!throughPainter_) {
+    if (shaded_) {
       background_.Paint(*this, *event);
-      return;
-    }
-    if (event->rect() == rect()) {
-      pattern_.Build(width(), height());
-    }
-    QPainter painter(this);
-    for (const QRect& part : event->region()) {
-      DrawPattern(&painter, pattern_, part);
     }
   }
 
  private:
-  bool throughPainter_;
+  bool shaded_;
   ShadedBackground background_;
-  ShadePattern pattern_;
 };
 
-void BM_Background(benchmark::State& state) {
-  BackgroundWindow window(state.range(0) != 0);
+void BM_ShadedBackground(benchmark::State& state) {
+  BackgroundWindow window(true);
   Measure(state, window);
 }
-BENCHMARK(BM_Background)->ArgName("painter")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadedBackground)->Unit(benchmark::kMillisecond);
+
+void BM_PlainBackground(benchmark::State& state) {
+  BackgroundWindow window(false);
+  Measure(state, window);
+}
+BENCHMARK(BM_PlainBackground)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

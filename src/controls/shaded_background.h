@@ -2,8 +2,7 @@
 // A full repaint of the window builds it anew (with new grain); a partial repaint, such as a
 // control redrawing itself, draws the same picture again so that no seam shows around the
 // control. Only the pattern is kept, never a window-sized picture, and only the repainted part
-// is drawn: written straight into the window's backing store where the paint goes there (the
-// window's thread and one thread of the global pool share a tall part), else through a painter.
+// is drawn.
 #pragma once
 
 #include "controls/shade_dib.h"

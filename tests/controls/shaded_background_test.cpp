@@ -61,7 +61,6 @@ void ShowPainted(ShadedWindow& window, QSize size) {
 }
 
 TEST(ShadedBackground, ShownWindowHoldsThePatternInEveryPixel) {
-  // Tall enough that the window's thread and a pool thread share the rows.
   ShadedWindow window;
   ASSERT_NO_FATAL_FAILURE(ShowPainted(window, QSize(333, 257)));
   const ShadePattern& pattern = window.Pattern();

@@ -13,7 +13,6 @@
 #include "message_recorder.h"
 #include "platform/config.h"
 #include "platform/file.h"
-#include "platform/memory.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "platform/process.h"
