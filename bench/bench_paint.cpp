@@ -4,16 +4,12 @@
 //   Qt window of the same kind (plain_window.h) shown the same way;
 // - the website list's rows, beside the rows of the plain window's list;
 // - the shaded background of a window of the screen's size, beside the same window filled by Qt
-//   with its palette's window colour;
-// - the main window and its list with the cells drawn by the application's style, beside the same
-//   through a proxy of that style (which Qt's own cell drawing serves whole).
+//   with its palette's window colour.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPaintEvent>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QTemporaryFile>
 #include <QTreeWidget>
 #include <memory>
@@ -44,18 +40,14 @@ struct MainWindow {
   }
 };
 
-// What the benchmarks share, made once in main and gone before the application object.
-struct Shared {
-  QProxyStyle proxyStyle{QStyleFactory::create("Fusion")};
-  std::unique_ptr<MainWindow> mainWindow;
-};
-Shared* g_shared = nullptr;
+// Made once, by the first benchmark that needs it, and gone before the application object.
+std::unique_ptr<MainWindow> g_mainWindow;
 
 CQuillmereDlg& TheMainWindow() {
-  if (!g_shared->mainWindow) {
-    g_shared->mainWindow = std::make_unique<MainWindow>();
+  if (!g_mainWindow) {
+    g_mainWindow = std::make_unique<MainWindow>();
   }
-  return g_shared->mainWindow->dlg;
+  return g_mainWindow->dlg;
 }
 
 // The plain window, shown as the main window is.
@@ -66,12 +58,6 @@ struct ShownPlainWindow {
     QApplication::processEvents();
   }
 };
-
-// The list draws its cells with the application's style, or through a proxy of it.
-void UseProxyStyle(QWidget& list, bool proxy) {
-  list.setStyle(proxy ? static_cast<QStyle*>(&g_shared->proxyStyle) : QApplication::style());
-  QApplication::processEvents();
-}
 
 // Repaints widget and everything in it at once, as when the window is uncovered or resized: a
 // repaint of the window alone leaves the lists' rows as they are.
@@ -94,11 +80,9 @@ void Measure(benchmark::State& state, QWidget& widget) {
 }
 
 void BM_MainWindow(benchmark::State& state) {
-  CQuillmereDlg& dlg = TheMainWindow();
-  UseProxyStyle(dlg.WebsiteList(), state.range(0) != 0);
-  Measure(state, dlg);
+  Measure(state, TheMainWindow());
 }
-BENCHMARK(BM_MainWindow)->ArgName("proxy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWindow(benchmark::State& state) {
   ShownPlainWindow plain;
@@ -107,11 +91,9 @@ void BM_PlainWindow(benchmark::State& state) {
 BENCHMARK(BM_PlainWindow)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowList(benchmark::State& state) {
-  CEnhancedListCtrl& list = TheMainWindow().WebsiteList();
-  UseProxyStyle(list, state.range(0) != 0);
-  Measure(state, *list.viewport());
+  Measure(state, *TheMainWindow().WebsiteList().viewport());
 }
-BENCHMARK(BM_MainWindowList)->ArgName("proxy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowList)->Unit(benchmark::kMillisecond);
 
 void BM_PlainList(benchmark::State& state) {
   ShownPlainWindow plain;
@@ -168,10 +150,9 @@ int main(int argc, char** argv) {
   screens.flush();
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
   QApplication app(argc, argv);
-  Shared shared;
-  g_shared = &shared;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  g_mainWindow.reset();
   benchmark::Shutdown();
   return 0;
 }

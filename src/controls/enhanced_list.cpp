@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "controls/qt_shade.h"
-#include "controls/view_item.h"
 
 namespace {
 
@@ -45,12 +44,12 @@ class RowColorDelegate : public QStyledItemDelegate {
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     if (!selected || opt.icon.isNull()) {
-      DrawViewItem(painter, opt, style);
+      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
       return;
     }
     const QIcon icon = opt.icon;
     opt.icon = QIcon();  // the layout keeps the decoration's room
-    DrawViewItem(painter, opt, style);
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     const QRect iconRect =
         style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
     icon.paint(painter, iconRect, opt.decorationAlignment, QIcon::Normal);
