@@ -146,6 +146,10 @@ TEST_F(Helper, WritesTheSameSectionAsTheProgramItselfAndRemovesIt) {
 }
 
 TEST_F(Helper, TheSystemsConfigurationDecidesTheIPv6Lines) {
+  const std::string confDir = HG_INSTALL_CONFDIR;
+  if (confDir != "/etc/korvane-hostgarde") {
+    GTEST_SKIP() << "the system's configuration is not under the scratch /etc";
+  }
   ::mkdir((etcDir + "/korvane-hostgarde").c_str(), 0755);
   WriteFileBytes(etcDir + "/korvane-hostgarde/hostgarde.conf", "blockIPv6 = false\n");
   // A user's configuration has no say.
