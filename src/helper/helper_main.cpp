@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "hosts/section.h"
 #include "hosts/section_writer.h"
 #include "platform/config.h"
+#include "platform/json.h"
 #include "platform/paths.h"
 
 namespace {
@@ -28,27 +28,10 @@ namespace {
 constexpr int kExitUsage = 64;    // EX_USAGE
 constexpr int kExitBadData = 65;  // EX_DATAERR
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string JsonList(const std::vector<std::string>& items) {
   std::string out = "[";
   for (size_t i = 0; i < items.size(); ++i) {
-    out += (i > 0 ? "," : "") + JsonText(items[i]);
+    out += (i > 0 ? "," : "") + platform::JsonString(items[i]);
   }
   return out + "]";
 }
@@ -67,11 +50,11 @@ std::string ReadRequest() {
 
 int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
            const std::string& error, int exitCode) {
-  std::string line = "{\"result\":" + JsonText(result) + ",\"names\":" + std::to_string(names) +
-                     ",\"flushed\":" + JsonList(flush.flushed) +
-                     ",\"flushFailed\":" + JsonList(flush.failed);
+  std::string line =
+      "{\"result\":" + platform::JsonString(result) + ",\"names\":" + std::to_string(names) +
+      ",\"flushed\":" + JsonList(flush.flushed) + ",\"flushFailed\":" + JsonList(flush.failed);
   if (!error.empty()) {
-    line += ",\"error\":" + JsonText(error);
+    line += ",\"error\":" + platform::JsonString(error);
   }
   std::cout << line << "}\n" << std::flush;
   return exitCode;

@@ -1,6 +1,5 @@
 #include "platform/config.h"
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -72,17 +71,8 @@ Config Config::FromFiles(const std::vector<std::string>& paths) {
 }
 
 Config Config::FromFile(const std::string& path) {
-  // Plain C reads: the start of the program needs no stream machinery for one small file.
-  UniqueFile in = OpenFile(path, "rb");
-  if (!in) {
-    return {};
-  }
   std::string text;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-    text.append(chunk, n);
-  }
+  ReadFileText(path, text);  // a missing or unreadable file gives no keys
   return FromText(text);
 }
 

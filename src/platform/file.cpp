@@ -13,6 +13,24 @@ UniqueFile OpenFile(const std::string& path, const char* mode) {
   return UniqueFile(std::fopen(path.c_str(), mode));
 }
 
+bool ReadFileText(const std::string& path, std::string& text) {
+  text.clear();
+  UniqueFile in = OpenFile(path, "rb");
+  if (!in) {
+    return false;
+  }
+  char chunk[1 << 16];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
+    text.append(chunk, n);
+  }
+  if (std::ferror(in.get()) != 0) {
+    text.clear();
+    return false;
+  }
+  return true;
+}
+
 ScratchFile::ScratchFile(const std::string& dir, const std::string& stem) {
   std::string pattern = JoinPath(dir, stem + "_XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());

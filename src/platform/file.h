@@ -19,6 +19,10 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // Opens a file in binary mode (the program writes its own line ends).
 UniqueFile OpenFile(const std::string& path, const char* mode);
 
+// Reads a whole file, byte for byte, into text. False when it cannot be opened or read (text is
+// then empty).
+bool ReadFileText(const std::string& path, std::string& text);
+
 // A scratch file created exclusively (never an existing name, never through a link) in dir with
 // the given stem and an unpredictable suffix, readable and writable by its owner only. The file
 // is removed when the object goes, unless Keep() was called.

@@ -11,6 +11,7 @@
 #include "catalogue/site_status.h"
 #include "platform/config.h"
 #include "platform/file.h"
+#include "platform/json.h"
 #include "platform/paths.h"
 
 namespace {
@@ -91,25 +92,6 @@ std::string EscapeXml(std::string_view s) {
     auto u = static_cast<unsigned char>(c);
     if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
       out += kReplacementCharacter;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string EscapeJson(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
     } else {
       out += c;
     }
@@ -236,11 +218,11 @@ std::string JsonReport(const std::vector<ReportRow>& rows) {
       Put(out, ",");
     }
     Put(out, "\n\t\t\t{\n\t\t\t\t\"name\": \"");
-    out += EscapeJson(Trimmed(rows[i].website));
+    out += platform::JsonEscaped(Trimmed(rows[i].website));
     Put(out, "\",\n\t\t\t\t\"domains_list\": \"");
-    out += EscapeJson(Trimmed(rows[i].domains));
+    out += platform::JsonEscaped(Trimmed(rows[i].domains));
     Put(out, "\",\n\t\t\t\t\"status\": \"");
-    out += EscapeJson(Trimmed(rows[i].status));
+    out += platform::JsonEscaped(Trimmed(rows[i].status));
     Put(out, "\"\n\t\t\t}");
   }
   Put(out, "\n\t\t]\n\t}\n}");
