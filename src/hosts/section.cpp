@@ -124,11 +124,15 @@ std::string BuildHostsSection(std::string_view entryLines, const SectionOptions&
   return section;
 }
 
-SectionOptions ProgramSectionOptions() {
-  const std::string value = ToLowerAscii(platform::ProgramConfig().Get("blockIPv6", "true"));
+SectionOptions SectionOptionsOf(const platform::Config& config) {
+  const std::string value = ToLowerAscii(config.Get("blockIPv6", "true"));
   SectionOptions options;
   options.blockIPv6 = !(value == "false" || value == "no" || value == "off" || value == "0");
   return options;
+}
+
+SectionOptions ProgramSectionOptions() {
+  return SectionOptionsOf(platform::ProgramConfig());
 }
 
 std::string_view SectionSeparator(const std::vector<std::string_view>& kept) {
@@ -169,12 +173,13 @@ size_t LineEnd(std::string_view text, size_t at) {
 
 }  // namespace
 
-int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& kept) {
-  const auto keep = [&](size_t begin, size_t end) {
-    if (end > begin) {
-      kept.push_back(text.substr(begin, end - begin));
-    }
-  };
+namespace {
+
+// Walks the hosts text once: kept(begin, end) for every run outside any section, in order, and
+// section(begin, end) for every section's own lines, from the start of the start marker's line to
+// the end of the end marker's line (or to the end of the text for a section without its end).
+template <typename Kept, typename Section>
+void WalkHostsText(std::string_view text, Kept kept, Section section) {
   // The markers are looked for in the whole text, not line by line: a large file is then one
   // fast search. A marker never holds a line end, so each one found lies within one line.
   size_t runStart = 0;  // start of the pending kept run
@@ -182,8 +187,8 @@ int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& 
   for (;;) {
     const size_t start = Find(text, kSectionStartMarker, searchFrom);
     if (start == std::string_view::npos) {
-      keep(runStart, text.size());
-      return 1;
+      kept(runStart, text.size());
+      return;
     }
     const size_t startLine = LineBegin(text, start);
     size_t keptEnd = startLine;
@@ -192,17 +197,41 @@ int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& 
         (startLine == 1 || text[startLine - 2] == '\n')) {
       keptEnd = startLine - 1;
     }
-    keep(runStart, keptEnd);
+    kept(runStart, keptEnd);
 
     const size_t end = Find(text, kSectionEndMarker, LineEnd(text, start));
     if (end == std::string_view::npos) {
-      return 1;  // a section without its end runs to the end of the file
+      section(startLine, text.size());  // a section without its end runs to the end of the file
+      return;
     }
     const size_t endLineEnd = LineEnd(text, end);
     const size_t after = end + kSectionEndMarker.size();
     runStart = IsOnlyBlanks(text.substr(after, endLineEnd - after)) ? endLineEnd : after;
+    section(startLine, runStart);
     searchFrom = endLineEnd;
   }
+}
+
+}  // namespace
+
+int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& kept) {
+  WalkHostsText(
+      text,
+      [&](size_t begin, size_t end) {
+        if (end > begin) {
+          kept.push_back(text.substr(begin, end - begin));
+        }
+      },
+      [](size_t, size_t) {});
+  return 1;
+}
+
+std::vector<std::string_view> FindHostsSections(std::string_view hostsText) {
+  std::vector<std::string_view> sections;
+  WalkHostsText(
+      hostsText, [](size_t, size_t) {},
+      [&](size_t begin, size_t end) { sections.push_back(hostsText.substr(begin, end - begin)); });
+  return sections;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/config.h"
+
 inline constexpr std::string_view kSectionStartMarker =
     "# ***** Korvane Hostgarde Start (DO NOT REMOVE) ***** #";
 inline constexpr std::string_view kSectionEndMarker =
@@ -29,8 +31,11 @@ struct SectionOptions {
   bool blockIPv6 = true;
 };
 
-// The options of this installation: key blockIPv6 in hostgarde.conf ("false", "no", "off" or "0"
-// turn the ":: host" lines off; anything else, or no key, leaves them on).
+// The options a configuration gives: key blockIPv6 ("false", "no", "off" or "0" turn the
+// ":: host" lines off; anything else, or no key, leaves them on).
+SectionOptions SectionOptionsOf(const platform::Config& config);
+
+// The options of this installation: SectionOptionsOf the process's hostgarde.conf.
 SectionOptions ProgramSectionOptions();
 
 // The section's own lines, each ended by a line feed: the start marker, an empty line, the entry
@@ -51,6 +56,13 @@ std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
 // kept, whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a line
 // end). Returns 1.
 int RemoveDNSFromHostFile(std::string_view hostsText, std::vector<std::string_view>& kept);
+
+// The program's sections in the hosts text, in order, as RemoveDNSFromHostFile takes them out:
+// each from the start of its start marker's line to the end of its end marker's line, or only to
+// the end of the marker when more than blanks follow it there, or to the end of the text when the
+// end marker is missing. The empty line before a section is not included, so that a section as
+// BuildHostsSection makes it compares equal to the one read back.
+std::vector<std::string_view> FindHostsSections(std::string_view hostsText);
 
 // The hosts text without any section, as one string.
 std::string StripHostsSection(std::string_view hostsText);

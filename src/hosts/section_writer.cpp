@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hosts/helper_request.h"
+#include "platform/config.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -103,6 +104,19 @@ SectionWriter HelperSectionWriter(const std::string& helper) {
     return result == HostsRewriteResult::Done && code != 0 ? HostsRewriteResult::ReplaceFailed
                                                            : result;
   };
+}
+
+SectionOptions WrittenSectionOptions() {
+  bool ownWriter = false;
+  {
+    const std::lock_guard<std::mutex> lock(WriterMutex());
+    ownWriter = static_cast<bool>(InstalledWriter());
+  }
+  if (ownWriter || ::geteuid() == 0) {
+    return ProgramSectionOptions();
+  }
+  // The helper reads the system's files only.
+  return SectionOptionsOf(platform::Config::FromFiles(platform::ConfigFiles(true)));
 }
 
 void SetSectionWriter(SectionWriter writer) {

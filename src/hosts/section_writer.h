@@ -18,6 +18,10 @@ using SectionWriter = std::function<HostsRewriteResult(
 HostsRewriteResult WriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
                                      const SectionOptions& options);
 
+// The options of the section that WriteHostsSection writes: the process's own when it writes
+// itself (or a writer was put in force), the system's hostgarde.conf when the helper writes.
+SectionOptions WrittenSectionOptions();
+
 // Puts a writer in force for the whole process; an empty one restores the choice by the user.
 void SetSectionWriter(SectionWriter writer);
 

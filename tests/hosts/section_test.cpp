@@ -153,6 +153,32 @@ TEST(StripHostsSection, Cases) {
   }
 }
 
+TEST(FindHostsSections, TheSectionsAsTheyAreTakenOut) {
+  const std::string built = BuildHostsSection(Lines({"a.example"}));
+  struct Case {
+    const char* what;
+    std::string in;
+    std::vector<std::string> sections;
+  } cases[] = {
+      {"none", "127.0.0.1 localhost\n", {}},
+      {"one as written", ComposeHostsFile("127.0.0.1 localhost\n", built), {built}},
+      {"two, the second without its line end",
+       "a\n" + kStart + "\nx\n" + kEnd + "\nb\n" + kStart + "\n" + kEnd,
+       {kStart + "\nx\n" + kEnd + "\n", kStart + "\n" + kEnd}},
+      {"text glued to the end marker is not the section's",
+       kStart + "\n" + kEnd + "192.0.2.5 nas\n",
+       {kStart + "\n" + kEnd}},
+      {"blanks after the end marker are",
+       kStart + "\n" + kEnd + " \t\nb\n",
+       {kStart + "\n" + kEnd + " \t\n"}},
+      {"a missing end marker runs to the end", "a\n" + kStart + "\nx\n", {kStart + "\nx\n"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string_view> found = FindHostsSections(c.in);
+    EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), c.sections) << c.what;
+  }
+}
+
 TEST(StripHostsSection, VeryLongLinesPassThroughWhole) {
   std::string longLine(20000, 'x');
   longLine[4999] = '#';

@@ -1,0 +1,548 @@
+#include "hosts/verify.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include "catalogue/ascii.h"
+#include "hosts/section.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How many problems VerifyDetails lists before it only counts the rest.
+constexpr std::size_t kMaxListedProblems = 40;
+// How many names the one-line summary names.
+constexpr std::size_t kMaxSummaryNames = 3;
+
+struct AddrInfoFree {
+  void operator()(addrinfo* info) const { ::freeaddrinfo(info); }
+};
+
+const char* BlockedAddress(int family) {
+  return family == AF_INET6 ? "::" : "0.0.0.0";
+}
+
+// ---- Lookups at a time, each with its own deadline ----
+
+struct Lookup {
+  std::string host;
+  int family;
+};
+
+// What the lookup threads share with the one that waits for them. A thread that outlives its
+// deadline keeps its share alive and writes its answer where no one reads it any more.
+struct LookupBoard {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::optional<LookupAnswer>> answers;
+};
+
+struct LookupResult {
+  LookupOutcome outcome = LookupOutcome::kNotChecked;
+  LookupAnswer answer;
+};
+
+LookupOutcome Classify(const LookupAnswer& answer, int family) {
+  if (answer.error != 0 || answer.addresses.empty()) {
+    return LookupOutcome::kNoAddress;
+  }
+  const char* blocked = BlockedAddress(family);
+  return std::all_of(answer.addresses.begin(), answer.addresses.end(),
+                     [&](const std::string& a) { return a == blocked; })
+             ? LookupOutcome::kBlocked
+             : LookupOutcome::kElsewhere;
+}
+
+std::vector<LookupResult> RunLookups(const std::vector<Lookup>& lookups,
+                                     const VerifyOptions& options) {
+  const LookupFunction lookup = options.lookup ? options.lookup : LookupFunction(SystemLookup);
+  const std::size_t parallel = std::max<std::size_t>(options.parallel, 1);
+  auto board = std::make_shared<LookupBoard>();
+  board->answers.resize(lookups.size());
+  std::vector<LookupResult> results(lookups.size());
+
+  struct Running {
+    std::size_t index;
+    Clock::time_point deadline;
+  };
+  std::vector<Running> running;
+  std::size_t next = 0;
+  std::size_t timeouts = 0;
+  bool stopped = false;
+  std::unique_lock<std::mutex> lock(board->mutex);
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    const bool cancelled = options.cancel != nullptr && options.cancel->load();
+    std::erase_if(running, [&](const Running& r) {
+      if (board->answers[r.index]) {
+        results[r.index].answer = std::move(*board->answers[r.index]);
+        results[r.index].outcome = Classify(results[r.index].answer, lookups[r.index].family);
+        return true;
+      }
+      if (cancelled) {
+        return true;  // stays kNotChecked
+      }
+      if (now >= r.deadline) {
+        results[r.index].outcome = LookupOutcome::kTimedOut;
+        ++timeouts;
+        return true;
+      }
+      return false;
+    });
+    stopped = stopped || cancelled || timeouts >= std::max<std::size_t>(options.maxTimeouts, 1);
+    while (!stopped && running.size() < parallel && next < lookups.size()) {
+      try {
+        std::thread([board, lookup, index = next, what = lookups[next]] {
+          LookupAnswer answer = lookup(what.host, what.family);
+          const std::lock_guard<std::mutex> done(board->mutex);
+          board->answers[index] = std::move(answer);
+          board->answered.notify_all();
+        }).detach();
+      } catch (const std::system_error&) {
+        stopped = true;  // no thread to ask with: the rest stay unchecked
+        break;
+      }
+      running.push_back({next, now + options.timeLimit});
+      ++next;
+    }
+    if (running.empty()) {
+      break;
+    }
+    Clock::time_point wake = running.front().deadline;
+    for (const Running& r : running) {
+      wake = std::min(wake, r.deadline);
+    }
+    if (options.cancel != nullptr) {
+      wake = std::min(wake, Clock::now() + std::chrono::milliseconds(100));
+    }
+    board->answered.wait_until(lock, wake);
+  }
+  return results;
+}
+
+// ---- The hosts file's lines ----
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Calls f(address, name) for every name of every line of a hosts text (comments left out).
+template <typename F>
+void ForEachHostsEntry(std::string_view text, F f) {
+  while (!text.empty()) {
+    const size_t lineEnd = text.find('\n');
+    std::string_view line = text.substr(0, lineEnd);
+    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+    line = line.substr(0, line.find('#'));
+    std::string_view address;
+    while (!line.empty()) {
+      while (!line.empty() && IsBlank(line.front())) {
+        line.remove_prefix(1);
+      }
+      size_t length = 0;
+      while (length < line.size() && !IsBlank(line[length])) {
+        ++length;
+      }
+      if (length == 0) {
+        break;
+      }
+      const std::string_view field = line.substr(0, length);
+      line.remove_prefix(length);
+      if (address.empty()) {
+        address = field;
+      } else {
+        f(address, field);
+      }
+    }
+  }
+}
+
+int AddressFamily(std::string_view address) {
+  return address.find(':') != std::string_view::npos ? AF_INET6 : AF_INET;
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Seconds(std::chrono::milliseconds limit) {
+  const auto ms = limit.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::string CauseText(const NameProblem& p, const VerifyReport& report) {
+  switch (p.cause) {
+    case LeakCause::kNone:
+      break;
+    case LeakCause::kForeignLine:
+      return "a line of the hosts file outside the program's section maps it to " +
+             p.foreignAddress;
+    case LeakCause::kNotInSection:
+      return "the hosts file's section does not hold it: another program changed the section";
+    case LeakCause::kNsswitchOrder:
+      return report.nsswitchHosts.empty()
+                 ? std::string(
+                       "nsswitch.conf has no hosts line, so DNS is asked before the "
+                       "hosts file")
+                 : "nsswitch.conf asks another source before the hosts file (hosts: " +
+                       report.nsswitchHosts + ")";
+    case LeakCause::kCacheOrResolver:
+      return "a name cache that was not flushed (systemd-resolved, nscd), or a resolver that "
+             "does not read the hosts file";
+  }
+  return "";
+}
+
+std::string ProblemText(const NameProblem& p, const VerifyReport& report) {
+  std::string text = p.host + " (" + FamilyName(p.family) + "): ";
+  switch (p.outcome) {
+    case LookupOutcome::kBlocked:
+      break;
+    case LookupOutcome::kElsewhere: {
+      std::string addresses;
+      for (const std::string& a : p.addresses) {
+        addresses += (addresses.empty() ? "" : ", ") + a;
+      }
+      return text + addresses + " - " + CauseText(p, report);
+    }
+    case LookupOutcome::kNoAddress:
+      return text + "no address: the hosts file did not answer for it";
+    case LookupOutcome::kTimedOut:
+      return text + "no answer within " + Seconds(report.timeLimit);
+    case LookupOutcome::kNotChecked:
+      return text + "not checked";
+  }
+  return text;
+}
+
+// The distinct hosts of the problems with the outcome, in order.
+std::vector<const NameProblem*> ProblemsWith(const VerifyReport& report, LookupOutcome outcome) {
+  std::vector<const NameProblem*> found;
+  std::set<std::string> seen;
+  for (const NameProblem& p : report.problems) {
+    if (p.outcome == outcome && seen.insert(p.host).second) {
+      found.push_back(&p);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+LookupAnswer SystemLookup(const std::string& host, int family) {
+  addrinfo hints{};
+  hints.ai_family = family;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  LookupAnswer answer;
+  answer.error = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+  const std::unique_ptr<addrinfo, AddrInfoFree> owned(list);
+  if (answer.error != 0) {
+    return answer;
+  }
+  for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a->ai_family == AF_INET) {
+      ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, text,
+                  sizeof text);
+    } else if (a->ai_family == AF_INET6) {
+      ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr, text,
+                  sizeof text);
+    } else {
+      continue;
+    }
+    if (std::find(answer.addresses.begin(), answer.addresses.end(), text) ==
+        answer.addresses.end()) {
+      answer.addresses.emplace_back(text);
+    }
+  }
+  return answer;
+}
+
+std::vector<std::string> EntryHosts(std::string_view entryLines) {
+  std::vector<std::string> hosts;
+  std::set<std::string> seen;
+  while (!entryLines.empty()) {
+    const size_t lineEnd = entryLines.find('\n');
+    const std::string_view line = entryLines.substr(0, lineEnd);
+    entryLines =
+        lineEnd == std::string_view::npos ? std::string_view() : entryLines.substr(lineEnd + 1);
+    if (line.starts_with(kEntryPrefix) && line.size() > kEntryPrefix.size()) {
+      std::string host = ToLowerAscii(line.substr(kEntryPrefix.size()));
+      if (seen.insert(host).second) {
+        hosts.push_back(std::move(host));
+      }
+    }
+  }
+  return hosts;
+}
+
+std::vector<std::string> NsswitchHostsSources(std::string_view text) {
+  std::vector<std::string> sources;
+  while (!text.empty()) {
+    const size_t lineEnd = text.find('\n');
+    std::string_view line = text.substr(0, lineEnd);
+    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() && IsBlank(line.front())) {
+      line.remove_prefix(1);
+    }
+    if (!line.starts_with("hosts")) {
+      continue;
+    }
+    line.remove_prefix(5);
+    while (!line.empty() && IsBlank(line.front())) {
+      line.remove_prefix(1);
+    }
+    if (!line.starts_with(":")) {
+      continue;
+    }
+    line.remove_prefix(1);
+    sources.clear();  // the last hosts line counts, as for the C library
+    bool inAction = false;
+    std::string word;
+    const auto flush = [&] {
+      if (!word.empty()) {
+        sources.push_back(word);
+        word.clear();
+      }
+    };
+    for (char c : line) {
+      if (c == '[') {
+        flush();
+        inAction = true;
+      } else if (c == ']') {
+        inAction = false;
+      } else if (IsBlank(c)) {
+        flush();
+      } else if (!inAction) {
+        word += c;
+      }
+    }
+    flush();
+  }
+  return sources;
+}
+
+void ExplainProblems(VerifyReport& report, std::string_view hostsText) {
+  std::set<std::pair<std::string, int>> inSection;
+  std::map<std::pair<std::string, int>, std::string> foreign;  // the first such line wins
+  std::set<std::string> leaking;
+  for (const NameProblem& p : report.problems) {
+    if (p.outcome == LookupOutcome::kElsewhere) {
+      leaking.insert(p.host);
+    }
+  }
+  if (leaking.empty()) {
+    return;
+  }
+  for (std::string_view section : FindHostsSections(hostsText)) {
+    ForEachHostsEntry(section, [&](std::string_view address, std::string_view name) {
+      inSection.insert({ToLowerAscii(name), AddressFamily(address)});
+    });
+  }
+  ForEachHostsEntry(
+      StripHostsSection(hostsText), [&](std::string_view address, std::string_view name) {
+        const std::string host = ToLowerAscii(name);
+        if (leaking.count(host) != 0 && address != BlockedAddress(AddressFamily(address))) {
+          foreign.emplace(std::make_pair(host, AddressFamily(address)), std::string(address));
+        }
+      });
+  for (NameProblem& p : report.problems) {
+    if (p.outcome != LookupOutcome::kElsewhere) {
+      continue;
+    }
+    const auto key = std::make_pair(p.host, p.family);
+    const auto line = foreign.find(key);
+    if (line != foreign.end()) {
+      p.cause = LeakCause::kForeignLine;
+      p.foreignAddress = line->second;
+    } else if (inSection.count(key) == 0) {
+      p.cause = LeakCause::kNotInSection;
+    } else if (!report.filesFirst) {
+      p.cause = LeakCause::kNsswitchOrder;
+    } else {
+      p.cause = LeakCause::kCacheOrResolver;
+    }
+  }
+}
+
+VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size_t websites,
+                                const VerifyOptions& options) {
+  VerifyReport report;
+  report.websites = websites;
+  report.names = hosts.size();
+  report.ipv6 = options.ipv6;
+  report.timeLimit = options.timeLimit;
+
+  std::string nsswitch;
+  platform::ReadFileText(platform::JoinPath(platform::SystemDirectory(), "nsswitch.conf"),
+                         nsswitch);
+  // Without a hosts line the C library asks DNS first.
+  const std::vector<std::string> sources = NsswitchHostsSources(nsswitch);
+  for (const std::string& source : sources) {
+    report.nsswitchHosts += (report.nsswitchHosts.empty() ? "" : " ") + source;
+  }
+  report.filesFirst = !sources.empty() && sources.front() == "files";
+
+  std::vector<Lookup> lookups;
+  for (const std::string& host : hosts) {
+    lookups.push_back({host, AF_INET});
+    if (options.ipv6) {
+      lookups.push_back({host, AF_INET6});
+    }
+  }
+  const std::vector<LookupResult> results = RunLookups(lookups, options);
+  for (size_t i = 0; i < lookups.size(); ++i) {
+    if (results[i].outcome != LookupOutcome::kBlocked) {
+      report.problems.push_back({lookups[i].host,
+                                 lookups[i].family,
+                                 results[i].outcome,
+                                 results[i].answer.addresses,
+                                 LeakCause::kNone,
+                                 {}});
+    }
+  }
+  if (!report.Passed()) {
+    std::string hostsText;
+    std::string hostsPath;
+    GetWindowsHostFilePath(hostsPath);
+    platform::ReadFileText(hostsPath, hostsText);
+    ExplainProblems(report, hostsText);
+  }
+  return report;
+}
+
+std::string VerifySummary(const VerifyReport& report) {
+  const std::string addresses = report.ipv6 ? "0.0.0.0 and ::" : "0.0.0.0";
+  if (report.names == 0) {
+    return "No website is blocked: there is no name to check";
+  }
+  const std::string ofAll = " of " + Plural(report.names, "name", "names");
+  if (report.Passed()) {
+    return (report.names == 1 ? "1 name of "
+                              : "All " + Plural(report.names, "name", "names") + " of ") +
+           Plural(report.websites, "website", "websites") +
+           (report.names == 1 ? " resolves to " : " resolve to ") + addresses;
+  }
+  std::string summary;
+  const auto add = [&](const std::string& part) {
+    summary += (summary.empty() ? "" : "; ") + part;
+  };
+  const std::vector<const NameProblem*> elsewhere = ProblemsWith(report, LookupOutcome::kElsewhere);
+  if (!elsewhere.empty()) {
+    std::string names;
+    for (size_t i = 0; i < elsewhere.size() && i < kMaxSummaryNames; ++i) {
+      names +=
+          (i == 0 ? "" : ", ") + elsewhere[i]->host + " (" + elsewhere[i]->addresses.front() + ")";
+    }
+    if (elsewhere.size() > kMaxSummaryNames) {
+      names += ", ...";
+    }
+    add(std::to_string(elsewhere.size()) + ofAll + " still resolve elsewhere: " + names +
+        ". Likely cause: " + CauseText(*elsewhere.front(), report));
+  }
+  const std::vector<const NameProblem*> none = ProblemsWith(report, LookupOutcome::kNoAddress);
+  if (!none.empty()) {
+    add(std::to_string(none.size()) + ofAll +
+        " resolve to no address (first: " + none.front()->host + ")");
+  }
+  const std::vector<const NameProblem*> late = ProblemsWith(report, LookupOutcome::kTimedOut);
+  if (!late.empty()) {
+    add(std::to_string(late.size()) + ofAll + " gave no answer within " +
+        Seconds(report.timeLimit));
+  }
+  const std::vector<const NameProblem*> unasked = ProblemsWith(report, LookupOutcome::kNotChecked);
+  if (!unasked.empty()) {
+    add(std::to_string(unasked.size()) + ofAll + " were not checked");
+  }
+  return summary;
+}
+
+std::string VerifyDetails(const VerifyReport& report) {
+  std::string text = VerifySummary(report);
+  if (report.names == 0) {
+    return text;
+  }
+  text += "\n";
+  std::set<LeakCause> causes;
+  for (size_t i = 0; i < report.problems.size(); ++i) {
+    if (i == kMaxListedProblems) {
+      text += "  ... and " + std::to_string(report.problems.size() - i) + " more\n";
+      break;
+    }
+    text += "  " + ProblemText(report.problems[i], report) + "\n";
+  }
+  for (const NameProblem& p : report.problems) {
+    causes.insert(p.cause);
+  }
+  if (causes.count(LeakCause::kForeignLine) != 0) {
+    text += "Remove or change the lines of the hosts file that map these names elsewhere.\n";
+  }
+  if (causes.count(LeakCause::kNotInSection) != 0) {
+    text += "Block or unblock again to write the section anew.\n";
+  }
+  if (causes.count(LeakCause::kNsswitchOrder) != 0) {
+    text += "Put files first on the hosts line of /etc/nsswitch.conf.\n";
+  }
+  if (causes.count(LeakCause::kCacheOrResolver) != 0) {
+    text +=
+        "Flush the name caches: resolvectl flush-caches (systemd-resolved), nscd -i hosts "
+        "(nscd).\n";
+  }
+  text +=
+      "A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and "
+      "ignores the hosts file: turn that setting off in each browser.";
+  return text;
+}
+
+const char* OutcomeName(LookupOutcome outcome) {
+  switch (outcome) {
+    case LookupOutcome::kBlocked:
+      return "blocked";
+    case LookupOutcome::kElsewhere:
+      return "elsewhere";
+    case LookupOutcome::kNoAddress:
+      return "no-address";
+    case LookupOutcome::kTimedOut:
+      return "timed-out";
+    case LookupOutcome::kNotChecked:
+      return "not-checked";
+  }
+  return "";
+}
+
+const char* CauseName(LeakCause cause) {
+  switch (cause) {
+    case LeakCause::kNone:
+      return "";
+    case LeakCause::kForeignLine:
+      return "foreign-line";
+    case LeakCause::kNotInSection:
+      return "not-in-section";
+    case LeakCause::kNsswitchOrder:
+      return "nsswitch-order";
+    case LeakCause::kCacheOrResolver:
+      return "cache-or-resolver";
+  }
+  return "";
+}
+
+const char* FamilyName(int family) {
+  return family == AF_INET6 ? "IPv6" : "IPv4";
+}

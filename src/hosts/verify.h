@@ -1,0 +1,106 @@
+// Whether what the hosts file blocks is blocked for the programs of this machine: every blocked
+// host is asked of the system's resolver (getaddrinfo, for IPv4 and for IPv6, as browsers and curl
+// ask) and must come back as 0.0.0.0 and :: only. A name that comes back as anything else, or not
+// at all, is reported with its likely cause.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the resolver gave for one host in one family.
+struct LookupAnswer {
+  int error = 0;                       // getaddrinfo's result; 0 when it answered
+  std::vector<std::string> addresses;  // numeric, as inet_ntop writes them
+};
+
+// Asks for host in family (AF_INET or AF_INET6) as a program would before it connects.
+using LookupFunction = std::function<LookupAnswer(const std::string& host, int family)>;
+
+// The system's resolver: getaddrinfo with no flags and a stream socket type.
+LookupAnswer SystemLookup(const std::string& host, int family);
+
+enum class LookupOutcome {
+  kBlocked,     // 0.0.0.0 (IPv4) or :: (IPv6) and nothing else
+  kElsewhere,   // at least one other address: the host can be reached
+  kNoAddress,   // no address at all: the hosts file's line did not answer
+  kTimedOut,    // no answer within the time limit
+  kNotChecked,  // not asked: the check was stopped (too many time-outs, or cancelled)
+};
+
+// Why a name still resolves elsewhere, most telling first.
+enum class LeakCause {
+  kNone,             // not a leak
+  kForeignLine,      // a line of the hosts file outside the section maps the host elsewhere
+  kNotInSection,     // the section does not hold the host (for this family)
+  kNsswitchOrder,    // nsswitch.conf asks another source before the hosts file
+  kCacheOrResolver,  // the section blocks it: a name cache or another resolver answers
+};
+
+struct NameProblem {
+  std::string host;
+  int family = 0;  // AF_INET or AF_INET6
+  LookupOutcome outcome = LookupOutcome::kNoAddress;
+  std::vector<std::string> addresses;
+  LeakCause cause = LeakCause::kNone;
+  std::string foreignAddress;  // kForeignLine: the address that line gives
+
+  bool operator==(const NameProblem&) const = default;
+};
+
+struct VerifyReport {
+  std::size_t websites = 0;   // websites that are blocked
+  std::size_t names = 0;      // distinct hosts asked
+  bool ipv6 = true;           // IPv6 lookups counted too
+  std::string nsswitchHosts;  // the sources of nsswitch.conf's hosts line; empty when it has none
+  bool filesFirst = true;     // the hosts file is the first source asked
+  std::chrono::milliseconds timeLimit{0};
+  std::vector<NameProblem> problems;  // in the order of the hosts, IPv4 before IPv6
+
+  bool Passed() const { return problems.empty(); }
+};
+
+inline constexpr std::chrono::milliseconds kLookupTimeLimit{3000};
+
+struct VerifyOptions {
+  bool ipv6 = true;  // false: only IPv4 lookups count (blockIPv6 = false)
+  std::chrono::milliseconds timeLimit = kLookupTimeLimit;  // per lookup
+  std::size_t parallel = 8;                                // lookups at a time
+  std::size_t maxTimeouts = 8;                // after this many time-outs the rest are not asked
+  const std::atomic<bool>* cancel = nullptr;  // set: the rest are not asked
+  LookupFunction lookup;                      // empty: SystemLookup
+};
+
+// The distinct hosts of entry lines ("\n0.0.0.0 host" each), in order, in lower case.
+std::vector<std::string> EntryHosts(std::string_view entryLines);
+
+// Asks for every host, IPv4 and (unless options.ipv6 is false) IPv6, at most options.parallel at
+// a time, each within options.timeLimit, and explains every name that is not blocked from the
+// system's hosts file and nsswitch.conf. A lookup that outlives its limit is left to end by
+// itself. Never shows a message.
+VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size_t websites,
+                                const VerifyOptions& options = {});
+
+// The sources of the hosts line of an nsswitch.conf text, in order, without their [actions];
+// empty when there is no hosts line.
+std::vector<std::string> NsswitchHostsSources(std::string_view nsswitchText);
+
+// Fills in the cause of every kElsewhere problem of the report from the hosts file's text and
+// the report's nsswitch facts.
+void ExplainProblems(VerifyReport& report, std::string_view hostsText);
+
+// For people. One line: "All 385 names of 12 websites resolve to 0.0.0.0 and ::", or how many
+// names do not and the first of them. Then the full text: that line, every problem with its
+// cause, and what to do.
+std::string VerifySummary(const VerifyReport& report);
+std::string VerifyDetails(const VerifyReport& report);
+
+// Short names for programs: "blocked", "elsewhere", "no-address", "timed-out", "not-checked";
+// "", "foreign-line", "not-in-section", "nsswitch-order", "cache-or-resolver"; "IPv4", "IPv6".
+const char* OutcomeName(LookupOutcome outcome);
+const char* CauseName(LeakCause cause);
+const char* FamilyName(int family);
