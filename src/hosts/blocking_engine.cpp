@@ -58,18 +58,19 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
   if (rowsSettled != nullptr) {
     *rowsSettled = false;
   }
+  lastRewrite_.reset();
   if (table.RowCount() == 0) {
     return 1;
   }
   if (!platform::PathExists(hostsPath_)) {
+    lastRewrite_ = HostsRewriteResult::HostsNotFound;
     ShowWriteFailure(HostsRewriteResult::HostsNotFound);
     return 0;
   }
 
-  const HostsRewriteResult written =
-      WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions());
-  if (written != HostsRewriteResult::Done) {
-    ShowWriteFailure(written);
+  lastRewrite_ = WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions());
+  if (*lastRewrite_ != HostsRewriteResult::Done) {
+    ShowWriteFailure(*lastRewrite_);
     return 0;
   }
 

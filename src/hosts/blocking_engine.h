@@ -2,6 +2,7 @@
 // from the settings. The main window owns one and answers its commands with it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "catalogue/website_table.h"
@@ -55,6 +56,10 @@ class BlockingEngine {
   // settled (the window then takes the selection off the first selected row).
   int PerformBlockingOperation(WebsiteTable& table, int mode, bool* rowsSettled = nullptr);
 
+  // How the last PerformBlockingOperation's rewrite of the hosts file ended (HostsNotFound when
+  // there was no file to rewrite); none when it had nothing to do (an empty table).
+  std::optional<HostsRewriteResult> LastRewriteResult() const { return lastRewrite_; }
+
   // Rebuilds the table from the settings: custom websites on top (the one stored last first),
   // then the built-in websites sorted by name. No message, cannot fail.
   void RefreshListStatus(WebsiteTable& table) const;
@@ -69,4 +74,5 @@ class BlockingEngine {
   SettingsData& settings_;
   platform::MessageOwner owner_;
   std::string hostsPath_;
+  std::optional<HostsRewriteResult> lastRewrite_;
 };

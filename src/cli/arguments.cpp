@@ -1,0 +1,278 @@
+// The command line's words: its verbs and options, its help, and the website names it is given.
+#include <algorithm>
+#include <set>
+
+#include "catalogue/ascii.h"
+#include "cli/cli.h"
+#include "report/report.h"
+
+namespace cli {
+
+namespace {
+
+struct VerbWord {
+  const char* word;
+  Verb verb;
+};
+
+constexpr VerbWord kVerbs[] = {
+    {"list", Verb::kList},
+    {"block", Verb::kBlock},
+    {"unblock", Verb::kUnblock},
+    {"block-all", Verb::kBlockAll},
+    {"unblock-all", Verb::kUnblockAll},
+    {"apply", Verb::kApply},
+    {"verify", Verb::kVerify},
+    {"status", Verb::kStatus},
+    {"export", Verb::kExport},
+    {"help", Verb::kHelp},
+};
+
+constexpr const char* kHelp = R"(Usage: hostgarde-cli [OPTION]... COMMAND [ARGUMENT]...
+
+Korvane Hostgarde on the command line, for scripts, cron jobs and systemd timers. It works on the
+same settings (settings.db) and the same section of /etc/hosts as the window.
+
+Commands:
+  list                 every website with its status (custom websites first)
+  block NAME...        block the websites with these names
+  unblock NAME...      unblock the websites with these names
+  block-all            block every website
+  unblock-all          unblock every website
+  apply                write the hosts file's section anew from the stored statuses
+  verify               ask the system's resolver for every blocked host: each must resolve
+                       to 0.0.0.0 (and :: unless blockIPv6 = false) and nothing else
+  status               compare the hosts file's section with the one the table would write
+  export --format html|csv|xml|json FILE
+                       write the status report to FILE (replacing a file that is there)
+
+Names match a website's name ignoring case ("youtube" is YouTube); put a name with blanks in
+quotes. An unknown name changes nothing and lists the names close to it. block, unblock,
+block-all, unblock-all and apply then check what they wrote, as verify does.
+
+Options:
+  --json               print one JSON object for programs instead of text for people
+  --password-file FILE the login password, on the first line of FILE
+  --no-verify          block, unblock, block-all, unblock-all, apply: do not check afterwards
+  -h, --help           print this help
+  --version            print the version
+
+When a login password is set, every command asks for it on the terminal (without echo), or reads
+it from --password-file; without it nothing is done. Run as root, the command line writes
+/etc/hosts itself; run as a user, it asks pkexec to start the privileged helper, which asks for an
+administrator's password.
+
+Exit codes:
+  0   done; verify: every name is blocked; status: the section matches the table
+  1   a blocked name still resolves elsewhere, or does not answer; status: the section differs
+  64  the command line is wrong
+  65  no website has a given name
+  66  the password file or the hosts file cannot be read
+  73  the report or settings.db cannot be created, the hosts file cannot be replaced
+  74  settings.db cannot be read or the statuses were not saved; the hosts file cannot be written
+  75  another program kept changing the hosts file
+  77  the login password is missing or wrong, or cannot be read from settings.db; the
+      administrator's password prompt was cancelled
+)";
+
+const VerbWord* FindVerb(std::string_view word) {
+  for (const VerbWord& v : kVerbs) {
+    if (word == v.word) {
+      return &v;
+    }
+  }
+  return nullptr;
+}
+
+// An option that takes a value, as "--name VALUE" or "--name=VALUE".
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,
+               std::optional<std::string>& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) {
+      error = "option " + std::string(name) + " needs a value";
+      return false;
+    }
+    value = args[++i];
+    return true;
+  }
+  value = arg.substr(name.size() + 1);
+  return true;
+}
+
+bool IsOptionWithValue(std::string_view arg, std::string_view name) {
+  return arg == name ||
+         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+// The Levenshtein distance of two names, ASCII case ignored.
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) {
+    row[j] = j;
+  }
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = ToLowerAscii(a[i - 1]) == ToLowerAscii(b[j - 1]);
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+bool Arguments::Writes() const {
+  return verb == Verb::kBlock || verb == Verb::kUnblock || verb == Verb::kBlockAll ||
+         verb == Verb::kUnblockAll || verb == Verb::kApply;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
+  parsed = Arguments();
+  std::optional<std::string> format;
+  bool noVerify = false;
+  bool help = false;
+  bool version = false;
+  bool optionsEnded = false;
+  std::vector<std::string> words;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      words.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--json") {
+      parsed.json = true;
+    } else if (arg == "--no-verify") {
+      noVerify = true;
+    } else if (arg == "-h" || arg == "--help") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (IsOptionWithValue(arg, "--password-file")) {
+      if (!TakeValue(args, i, "--password-file", parsed.passwordFile, error)) {
+        return false;
+      }
+    } else if (IsOptionWithValue(arg, "--format")) {
+      if (!TakeValue(args, i, "--format", format, error)) {
+        return false;
+      }
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (help || version) {
+    parsed.verb = help ? Verb::kHelp : Verb::kVersion;
+    return true;
+  }
+  if (words.empty()) {
+    error = "no command given";
+    return false;
+  }
+  const VerbWord* verb = FindVerb(words.front());
+  if (verb == nullptr) {
+    error = "unknown command " + words.front();
+    return false;
+  }
+  parsed.verb = verb->verb;
+  const std::vector<std::string> operands(words.begin() + 1, words.end());
+  const std::string word = verb->word;
+  switch (parsed.verb) {
+    case Verb::kBlock:
+    case Verb::kUnblock:
+      if (operands.empty()) {
+        error = word + " needs the name of at least one website";
+        return false;
+      }
+      parsed.names = operands;
+      break;
+    case Verb::kExport:
+      if (operands.size() != 1) {
+        error = "export needs one file";
+        return false;
+      }
+      parsed.file = operands.front();
+      if (!format) {
+        error = "export needs --format html, csv, xml or json";
+        return false;
+      }
+      for (const ReportType& type : kReportTypes) {
+        if (EqualsIgnoreAsciiCase(*format, std::string_view(type.extension).substr(1))) {
+          parsed.format = static_cast<int>(type.format);
+        }
+      }
+      if (parsed.format == 0) {
+        error = "unknown report format " + *format + " (html, csv, xml or json)";
+        return false;
+      }
+      break;
+    default:
+      if (!operands.empty()) {
+        error = word + " takes no argument: " + operands.front();
+        return false;
+      }
+      break;
+  }
+  if (format && parsed.verb != Verb::kExport) {
+    error = "--format belongs to export";
+    return false;
+  }
+  if (noVerify && !parsed.Writes()) {
+    error = "--no-verify belongs to the commands that write the hosts file";
+    return false;
+  }
+  parsed.verify = !noVerify;
+  return true;
+}
+
+std::string HelpText() {
+  return kHelp;
+}
+
+std::string VersionText() {
+  return std::string("hostgarde-cli (Korvane Hostgarde) ") + HG_VERSION + "\n";
+}
+
+std::vector<int> RowsNamed(const WebsiteTable& table, std::string_view name) {
+  std::vector<int> rows;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (EqualsIgnoreAsciiCase(table.Name(row), name)) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> CloseNames(std::string_view name, const std::vector<std::string>& names) {
+  constexpr size_t kMost = 5;
+  const std::string wanted = ToLowerAscii(name);
+  const size_t allowed = std::max<size_t>(2, wanted.size() / 3);
+  std::vector<std::pair<size_t, std::string>> close;
+  std::set<std::string> seen;
+  for (const std::string& candidate : names) {
+    const std::string lower = ToLowerAscii(candidate);
+    if (!seen.insert(lower).second) {
+      continue;
+    }
+    const size_t distance = EditDistance(wanted, lower);
+    const bool holds = wanted.size() >= 3 && (lower.find(wanted) != std::string::npos ||
+                                              wanted.find(lower) != std::string::npos);
+    if (distance <= allowed || holds) {
+      close.emplace_back(distance, candidate);
+    }
+  }
+  std::stable_sort(close.begin(), close.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> out;
+  for (size_t i = 0; i < close.size() && i < kMost; ++i) {
+    out.push_back(close[i].second);
+  }
+  return out;
+}
+
+}  // namespace cli

@@ -1,0 +1,507 @@
+// A run of the command line: the settings, the login, the verb, and its output for people or as
+// one JSON object.
+#include "cli/cli.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "catalogue/site_status.h"
+#include "cli/password.h"
+#include "hosts/blocking_engine.h"
+#include "hosts/section.h"
+#include "hosts/section_writer.h"
+#include "hosts/verify.h"
+#include "platform/file.h"
+#include "platform/json.h"
+#include "platform/message.h"
+#include "platform/paths.h"
+#include "report/report.h"
+#include "settings/settings_data.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kProgram = "hostgarde-cli";
+constexpr size_t kMostNamesShown = 10;
+
+const char* VerbWordOf(Verb verb) {
+  switch (verb) {
+    case Verb::kList:
+      return "list";
+    case Verb::kBlock:
+      return "block";
+    case Verb::kUnblock:
+      return "unblock";
+    case Verb::kBlockAll:
+      return "block-all";
+    case Verb::kUnblockAll:
+      return "unblock-all";
+    case Verb::kApply:
+      return "apply";
+    case Verb::kVerify:
+      return "verify";
+    case Verb::kStatus:
+      return "status";
+    case Verb::kExport:
+      return "export";
+    case Verb::kHelp:
+      return "help";
+    case Verb::kVersion:
+      return "version";
+  }
+  return "";
+}
+
+// One JSON object, member by member, in the order they are added.
+class JsonObject {
+ public:
+  JsonObject& Raw(std::string_view key, const std::string& json) {
+    text_ += (text_.empty() ? "" : ",") + platform::JsonString(key) + ":" + json;
+    return *this;
+  }
+  JsonObject& Text(std::string_view key, std::string_view value) {
+    return Raw(key, platform::JsonString(value));
+  }
+  JsonObject& Number(std::string_view key, size_t value) { return Raw(key, std::to_string(value)); }
+  JsonObject& Bool(std::string_view key, bool value) { return Raw(key, value ? "true" : "false"); }
+  JsonObject& Texts(std::string_view key, const std::vector<std::string>& values) {
+    std::string list;
+    for (const std::string& v : values) {
+      list += (list.empty() ? "" : ",") + platform::JsonString(v);
+    }
+    return Raw(key, "[" + list + "]");
+  }
+  JsonObject& Merge(const JsonObject& other) {
+    text_ += (text_.empty() || other.text_.empty() ? "" : ",") + other.text_;
+    return *this;
+  }
+  std::string Json() const { return "{" + text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
+std::string JsonArray(const std::vector<std::string>& objects) {
+  std::string list;
+  for (const std::string& o : objects) {
+    list += (list.empty() ? "" : ",") + o;
+  }
+  return "[" + list + "]";
+}
+
+std::string JoinNames(const std::vector<std::string>& names, size_t most = kMostNamesShown) {
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < most; ++i) {
+    out += (i == 0 ? "" : ", ") + names[i];
+  }
+  if (names.size() > most) {
+    out += ", ... (" + std::to_string(names.size() - most) + " more)";
+  }
+  return out;
+}
+
+// Characters, not bytes, of UTF-8 text: for lining up columns.
+std::string ToUpperAscii(std::string text) {
+  for (char& c : text) {
+    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  return text;
+}
+
+size_t Width(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string out(text);
+  out.append(width > Width(text) ? width - Width(text) : 0, ' ');
+  return out;
+}
+
+std::string VerifyJson(const VerifyReport& report) {
+  std::vector<std::string> problems;
+  for (const NameProblem& p : report.problems) {
+    JsonObject problem;
+    problem.Text("name", p.host)
+        .Text("family", FamilyName(p.family))
+        .Text("outcome", OutcomeName(p.outcome))
+        .Texts("addresses", p.addresses);
+    if (p.cause != LeakCause::kNone) {
+      problem.Text("cause", CauseName(p.cause));
+    }
+    if (!p.foreignAddress.empty()) {
+      problem.Text("causeAddress", p.foreignAddress);
+    }
+    problems.push_back(problem.Json());
+  }
+  std::vector<std::string> families = {"IPv4"};
+  if (report.ipv6) {
+    families.push_back("IPv6");
+  }
+  return JsonObject()
+      .Bool("passed", report.Passed())
+      .Text("summary", VerifySummary(report))
+      .Number("websites", report.websites)
+      .Number("names", report.names)
+      .Texts("families", families)
+      .Raw("nsswitch", JsonObject()
+                           .Text("hosts", report.nsswitchHosts)
+                           .Bool("filesFirst", report.filesFirst)
+                           .Json())
+      .Number("timeLimitMs", static_cast<size_t>(report.timeLimit.count()))
+      .Raw("problems", JsonArray(problems))
+      .Json();
+}
+
+// One run: what it prints, the messages of the core, and the state it works on.
+class Session {
+ public:
+  Session(const Arguments& args, const Console& console)
+      : args_(args), console_(console), engine_(settings_, nullptr) {
+    previousHandler_ = platform::SetMessageHandler(
+        [this](platform::MessageOwner, const std::string& text, platform::MessageIcon,
+               platform::MessageButtons buttons) {
+          Say(text);
+          // No one answers a question: whatever it would allow is not done.
+          return buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::No
+                                                            : platform::MessageAnswer::Ok;
+        });
+  }
+  ~Session() { platform::SetMessageHandler(std::move(previousHandler_)); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  int Run() {
+    int code = LoadSettings();
+    if (code == kExitOk) {
+      code = LogIn();
+    }
+    if (code == kExitOk) {
+      engine_.RefreshListStatus(table_);
+      code = RunVerb();
+    }
+    if (args_.json) {
+      JsonObject object;
+      object.Text("command", VerbWordOf(args_.verb))
+          .Number("exitCode", static_cast<size_t>(code))
+          .Merge(result_)
+          .Texts("messages", messages_);
+      console_.out << object.Json() << "\n";
+    }
+    return code;
+  }
+
+ private:
+  // A message of the core or of the command line, for people on standard error.
+  void Say(const std::string& text) {
+    console_.err << kProgram << ": " << text << "\n" << std::flush;
+    messages_.push_back(text);
+  }
+
+  // Text for people on standard output (nothing with --json).
+  void Print(const std::string& text) {
+    if (!args_.json) {
+      console_.out << text << "\n";
+    }
+  }
+
+  int LoadSettings() {
+    settings_.InitBuiltinSiteNames();
+    const SettingsLoadResult loaded = settings_.LoadSettingsFile();
+    settings_.ReportSettingsLoad(loaded);
+    if (!SettingsLoadUsable(loaded)) {
+      // What is there holds the real statuses and perhaps a login password: nothing goes on
+      // with the defaults in their place.
+      return loaded == SettingsLoadResult::kUnsealFailed ? kExitNoPermission : kExitIoErr;
+    }
+    if (loaded == SettingsLoadResult::kCreateFailed && args_.Writes()) {
+      // The statuses it would write could not be kept.
+      return kExitCantCreate;
+    }
+    return kExitOk;
+  }
+
+  int LogIn() {
+    if (settings_.loginPassword.empty()) {
+      return kExitOk;
+    }
+    std::optional<std::string> typed;
+    if (args_.passwordFile) {
+      std::string password;
+      std::string error;
+      if (!ReadPasswordFile(*args_.passwordFile, password, error)) {
+        Say(error);
+        return kExitNoInput;
+      }
+      typed = password;
+    } else if (console_.askPassword) {
+      typed = console_.askPassword();
+    }
+    if (!typed) {
+      Say("A login password is set: give it with --password-file FILE, or run hostgarde-cli on a "
+          "terminal to be asked for it. Nothing has been done.");
+      return kExitNoPermission;
+    }
+    if (*typed != settings_.loginPassword) {
+      Say("The login password is not correct. Nothing has been done.");
+      return kExitNoPermission;
+    }
+    return kExitOk;
+  }
+
+  int RunVerb() {
+    switch (args_.verb) {
+      case Verb::kList:
+        return List();
+      case Verb::kBlock:
+      case Verb::kUnblock:
+        return BlockNamed(args_.verb == Verb::kBlock ? kStatusBlocked : kStatusNotBlocked);
+      case Verb::kBlockAll:
+      case Verb::kUnblockAll:
+        for (int row = 0; row < table_.RowCount(); ++row) {
+          table_.SetCell(row, kColumnPending,
+                         args_.verb == Verb::kBlockAll ? kStatusBlocked : kStatusNotBlocked);
+        }
+        return Apply(0);
+      case Verb::kApply:
+        // The stored statuses as they are: nothing new to save.
+        return Apply(kReapplyMode);
+      case Verb::kVerify:
+        return Verify(true);
+      case Verb::kStatus:
+        return Status();
+      case Verb::kExport:
+        return Export();
+      case Verb::kHelp:
+      case Verb::kVersion:
+        break;
+    }
+    return kExitUsage;
+  }
+
+  int List() {
+    size_t width = 7;  // "Website"
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      width = std::max(width, Width(table_.Name(row)));
+    }
+    Print(Padded("Website", width) + "  " + Padded("Status", 11) + "  Domains");
+    std::vector<std::string> websites;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      const std::string name = table_.Name(row);
+      const std::string status = table_.Cell(row, kColumnStatus);
+      const std::string domains = table_.Cell(row, kColumnDomains);
+      Print(Padded(name, width) + "  " + Padded(status, 11) + "  " + domains);
+      websites.push_back(JsonObject()
+                             .Text("name", name)
+                             .Text("domains_list", domains)
+                             .Text("status", status)
+                             .Bool("blocked", table_.IsBlocked(row))
+                             .Bool("custom", table_.IsCustomRow(row))
+                             .Json());
+    }
+    result_.Raw("websites", JsonArray(websites));
+    return kExitOk;
+  }
+
+  int BlockNamed(const char* status) {
+    std::vector<int> rows;
+    std::vector<std::string> unknown;
+    std::vector<std::string> all;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      all.push_back(table_.Name(row));
+    }
+    std::vector<std::string> unknownJson;
+    for (const std::string& name : args_.names) {
+      const std::vector<int> named = RowsNamed(table_, name);
+      if (named.empty()) {
+        const std::vector<std::string> close = CloseNames(name, all);
+        Say("No website is named \"" + name + "\"" +
+            (close.empty() ? std::string(".") : ". Did you mean: " + JoinNames(close) + "?"));
+        unknownJson.push_back(JsonObject().Text("name", name).Texts("closeNames", close).Json());
+      }
+      rows.insert(rows.end(), named.begin(), named.end());
+    }
+    if (!unknownJson.empty()) {
+      Say("Nothing has been changed.");
+      result_.Raw("unknownNames", JsonArray(unknownJson));
+      return kExitDataErr;
+    }
+    for (int row : rows) {
+      table_.SetCell(row, kColumnPending, status);
+    }
+    return Apply(0);
+  }
+
+  // Writes the section from the table's marks, settles the rows and saves the statuses (unless
+  // mode is kReapplyMode), then checks what was written.
+  int Apply(int mode) {
+    std::vector<std::string> changed;
+    std::set<std::string> seen;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      if (!table_.Cell(row, kColumnPending).empty() && seen.insert(table_.Name(row)).second) {
+        changed.push_back(table_.Name(row));
+      }
+    }
+    settings_.ReportUncheckedCustomSites();
+    bool settled = false;
+    const int done = engine_.PerformBlockingOperation(table_, mode, &settled);
+    if (!settled) {
+      const HostsRewriteResult failure =
+          engine_.LastRewriteResult().value_or(HostsRewriteResult::ReplaceFailed);
+      Say("Nothing has been changed.");
+      return HelperExitCode(failure);
+    }
+    const bool blocking = args_.verb == Verb::kBlock || args_.verb == Verb::kBlockAll;
+    if (args_.verb == Verb::kApply) {
+      Print("Wrote the hosts file's section from the stored statuses.");
+    } else if (args_.verb == Verb::kBlockAll || args_.verb == Verb::kUnblockAll) {
+      Print(std::string(blocking ? "Blocked" : "Unblocked") + " every website.");
+    } else {
+      Print(std::string(blocking ? "Blocked" : "Unblocked") + ": " + JoinNames(changed) + ".");
+    }
+    size_t blocked = 0;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      blocked += table_.IsBlocked(row) ? 1 : 0;
+    }
+    Print(std::to_string(blocked) + " of " + std::to_string(table_.RowCount()) +
+          " websites are blocked.");
+    result_.Texts("changed", changed).Number("blockedWebsites", blocked);
+    // The section is written even when the statuses could not be saved: check it all the same.
+    const int verified = args_.verify ? Verify(false) : kExitOk;
+    if (done == 0) {
+      return kExitIoErr;  // the statuses were not saved; the engine said so
+    }
+    return verified;
+  }
+
+  int Verify(bool details) {
+    size_t websites = 0;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      websites += table_.IsToBeBlocked(row) ? 1 : 0;
+    }
+    VerifyOptions options;
+    options.ipv6 = WrittenSectionOptions().blockIPv6;
+    const VerifyReport report =
+        VerifyBlockedHosts(EntryHosts(engine_.CollectEntryLines(table_)), websites, options);
+    Print(details || !report.Passed() ? VerifyDetails(report) : VerifySummary(report));
+    result_.Raw("verify", VerifyJson(report));
+    return report.Passed() ? kExitOk : kExitCheckFailed;
+  }
+
+  int Status() {
+    std::string hostsPath;
+    GetWindowsHostFilePath(hostsPath);
+    std::string hostsText;
+    if (!platform::ReadFileText(hostsPath, hostsText)) {
+      Say("Cannot read the hosts file " + hostsPath + ".");
+      return kExitNoInput;
+    }
+    const std::string entryLines = engine_.CollectEntryLines(table_);
+    const std::string expected = BuildHostsSection(entryLines, WrittenSectionOptions());
+    const std::vector<std::string_view> sections = FindHostsSections(hostsText);
+    const bool inStep = sections.size() == 1 && sections.front() == expected;
+
+    std::set<std::string> held;
+    for (std::string_view section : sections) {
+      for (std::string& host : EntryHosts(section)) {
+        held.insert(std::move(host));
+      }
+    }
+    const std::vector<std::string> wanted = EntryHosts(entryLines);
+    std::vector<std::string> missing;
+    std::vector<std::string> extra;
+    for (const std::string& host : wanted) {
+      if (held.count(host) == 0) {
+        missing.push_back(host);
+      }
+    }
+    const std::set<std::string> wantedSet(wanted.begin(), wanted.end());
+    for (const std::string& host : held) {
+      if (wantedSet.count(host) == 0) {
+        extra.push_back(host);
+      }
+    }
+    result_.Bool("inStep", inStep)
+        .Number("sections", sections.size())
+        .Number("names", wanted.size())
+        .Texts("missing", missing)
+        .Texts("extra", extra);
+    if (inStep) {
+      Print("The hosts file's section matches the table: " + std::to_string(wanted.size()) +
+            " names blocked.");
+      return kExitOk;
+    }
+    Print("The hosts file's section does not match the table:");
+    if (sections.empty()) {
+      Print("  the hosts file has no section of the program");
+    } else if (sections.size() > 1) {
+      Print("  the hosts file has " + std::to_string(sections.size()) + " sections");
+    }
+    if (!missing.empty()) {
+      Print("  " + std::to_string(missing.size()) +
+            " names are not blocked: " + JoinNames(missing));
+    }
+    if (!extra.empty()) {
+      Print("  " + std::to_string(extra.size()) +
+            " names are blocked that the table does not "
+            "block: " +
+            JoinNames(extra));
+    }
+    if (missing.empty() && extra.empty() && sections.size() == 1) {
+      Print("  the names agree, but not the lines (the :: lines, their order or the markers)");
+    }
+    Print("hostgarde-cli apply writes it anew.");
+    return kExitCheckFailed;
+  }
+
+  int Export() {
+    std::vector<ReportRow> rows;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      rows.push_back({table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
+                      table_.Cell(row, kColumnStatus)});
+    }
+    if (WriteStatusReport(nullptr, args_.format, args_.file, rows) == 0) {
+      return kExitCantCreate;  // the writer said why
+    }
+    const std::string format = FindReportType(args_.format)->extension + 1;  // "html"
+    Print("Wrote the " + ToUpperAscii(format) + " report to " + args_.file + ".");
+    result_.Text("file", args_.file).Text("format", format);
+    return kExitOk;
+  }
+
+  const Arguments& args_;
+  const Console& console_;
+  platform::MessageHandler previousHandler_;
+  std::vector<std::string> messages_;
+  SettingsData settings_;
+  WebsiteTable table_;
+  BlockingEngine engine_;
+  JsonObject result_;
+};
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const Console& console) {
+  Arguments parsed;
+  std::string error;
+  if (!ParseArguments(args, parsed, error)) {
+    console.err << kProgram << ": " << error << "\nTry 'hostgarde-cli --help'.\n";
+    return kExitUsage;
+  }
+  if (parsed.verb == Verb::kHelp) {
+    console.out << HelpText();
+    return kExitOk;
+  }
+  if (parsed.verb == Verb::kVersion) {
+    console.out << VersionText();
+    return kExitOk;
+  }
+  Session session(parsed, console);
+  return session.Run();
+}
+
+}  // namespace cli

@@ -1,0 +1,83 @@
+// hostgarde-cli: the program's command line, for scripts, cron jobs and systemd timers. It works
+// on the same core as the window: the settings in settings.db, the website table rebuilt from
+// them, the blocking engine that writes the hosts file's section (itself when run as root, through
+// pkexec and the privileged helper otherwise) and the report writers. The logic lives here, in a
+// plain library; the executable only hands it the arguments and the terminal.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/website_table.h"
+
+namespace cli {
+
+// Exit codes, as sysexits.h numbers them.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;    // a name resolves elsewhere; the section differs
+inline constexpr int kExitUsage = 64;         // EX_USAGE
+inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that name
+inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: the password file, the hosts file
+inline constexpr int kExitCantCreate = 73;    // EX_CANTCREAT: a report, settings.db
+inline constexpr int kExitIoErr = 74;         // EX_IOERR: settings.db unreadable or not saved
+inline constexpr int kExitTempFail = 75;      // EX_TEMPFAIL: another program kept changing hosts
+inline constexpr int kExitNoPermission = 77;  // EX_NOPERM: login password, administrator rights
+
+enum class Verb {
+  kList,
+  kBlock,
+  kUnblock,
+  kBlockAll,
+  kUnblockAll,
+  kApply,
+  kVerify,
+  kStatus,
+  kExport,
+  kHelp,
+  kVersion,
+};
+
+struct Arguments {
+  Verb verb = Verb::kHelp;
+  std::vector<std::string> names;  // block, unblock: website names
+  bool json = false;
+  bool verify = true;  // false: --no-verify
+  std::optional<std::string> passwordFile;
+  int format = 0;    // export: a ReportFormat value
+  std::string file;  // export: where the report goes
+
+  // The verbs that write the hosts file.
+  bool Writes() const;
+};
+
+// Reads the arguments (without the program's name). False, with a reason for people, when they
+// are not a command of HelpText.
+bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error);
+
+std::string HelpText();
+std::string VersionText();
+
+// The rows of the table whose website name equals name, ASCII case ignored.
+std::vector<int> RowsNamed(const WebsiteTable& table, std::string_view name);
+
+// The names close to name, nearest first, at most five: those that hold it or are held in it
+// (for three characters or more) and those within a few typing errors, ASCII case ignored.
+std::vector<std::string> CloseNames(std::string_view name, const std::vector<std::string>& names);
+
+// Where a run writes and how it asks for the login password.
+struct Console {
+  std::ostream& out;  // results: text for people, or one JSON object with --json
+  std::ostream& err;  // messages
+  // Asks for the login password on the terminal, without echo; nothing when there is none.
+  std::function<std::optional<std::string>()> askPassword;
+};
+
+// Runs one command. Returns its exit code. Every message of the core goes to console.err while
+// it runs (and into the JSON object with --json).
+int Run(const std::vector<std::string>& args, const Console& console);
+
+}  // namespace cli

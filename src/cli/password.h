@@ -1,0 +1,21 @@
+// The login password of the command line: asked on the terminal without echo, or read from a
+// file.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+inline constexpr const char* kPasswordPrompt = "Korvane Hostgarde login password: ";
+
+// Asks on the process's terminal (/dev/tty, whatever standard input is) with echo turned off, and
+// reads one line. Nothing when the process has no terminal. Echo comes back however the reading
+// ends, also when a signal ends the process meanwhile.
+std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt);
+
+// The password in a file: its first line without the line end (LF or CR LF). False, with the
+// reason in error, when the file cannot be read.
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+
+}  // namespace cli

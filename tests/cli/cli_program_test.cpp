@@ -1,0 +1,475 @@
+// hostgarde-cli end to end, as a script would run it: a portable copy of the program in a fresh
+// folder (settings.db beside it), run as root in a private mount namespace with a scratch folder
+// over /etc, in a session without a terminal unless a test gives it one. The sqlite3 shell reads
+// the statuses it saved, Qt's parsers its JSON and XML, the system's resolver what it blocked.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "child_process.h"
+#include "damaged_settings.h"
+#include "hosts/section.h"
+#include "message_recorder.h"
+#include "mount_namespace.h"
+#include "scratch_dir.h"
+#include "settings/settings_data.h"
+
+namespace {
+
+const std::string kForeign = "127.0.0.1 localhost\n192.0.2.7 printer.lan\n";
+constexpr const char* kPassword = "Open Sesame 42";
+
+struct CliRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<char*> Argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Redirects the child's standard streams: input from /dev/null, output and errors into files.
+void RedirectStreams(const std::string& io) {
+  const int in = ::open("/dev/null", O_RDONLY);
+  const int out = ::open((io + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int err = ::open((io + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+}
+
+CliRun Collect(pid_t pid, const std::string& io) {
+  CliRun run;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.out = ReadFileBytes(io + "/stdout");
+  run.err = ReadFileBytes(io + "/stderr");
+  return run;
+}
+
+// Runs the program with an argument vector in a session of its own: it has no terminal.
+CliRun RunCli(const std::string& exe, std::vector<std::string> args, const std::string& io) {
+  // Made anew by whoever runs the program (root, or a user in the same scratch folder).
+  ::unlink((io + "/stdout").c_str());
+  ::unlink((io + "/stderr").c_str());
+  args.insert(args.begin(), exe);
+  std::vector<char*> argv = Argv(args);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    RedirectStreams(io);
+    ::execv(exe.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  return Collect(pid, io);
+}
+
+// What the master side of a terminal shows until the text appears or the program closes it.
+std::string ReadTerminalUntil(int master, const std::string& text, std::string& shown) {
+  char chunk[256];
+  while (shown.find(text) == std::string::npos) {
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) <= 0) {
+      break;  // a safety net for a program that hangs, not a measure of speed
+    }
+    const ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n <= 0) {
+      break;  // EIO: the program has closed its terminal
+    }
+    shown.append(chunk, static_cast<size_t>(n));
+  }
+  return shown;
+}
+
+std::string BlockedSection(std::initializer_list<const char*> names) {
+  std::string lines;
+  std::string one;
+  for (const char* name : names) {  // in the table's order: the built-in ones by name
+    GetBuiltinDNSLines(name, one);
+    lines += one;
+  }
+  return ComposeHostsFile(kForeign, BuildHostsSection(lines));
+}
+
+QJsonObject Json(const std::string& text) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+  return document.object();
+}
+
+class CliProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::chmod(dir_.Path().c_str(), 0755);
+    for (const std::string& folder : {etc_, app_, io_, bin_}) {
+      ::mkdir(folder.c_str(), 0755);
+    }
+    ::chmod(io_.c_str(), 0777);
+    scratchEtc_.emplace(etc_, kForeign);
+    if (!scratchEtc_->Mounted()) {
+      GTEST_SKIP() << "a private mount namespace needs root";
+    }
+    std::filesystem::copy_file(HG_CLI_EXE, exe_);
+    ::chmod(exe_.c_str(), 0755);
+  }
+
+  CliRun Cli(const std::vector<std::string>& args) { return RunCli(exe_, args, io_); }
+  std::string Hosts() const { return ReadFileBytes("/etc/hosts"); }
+  std::string Db() const { return app_ + "/settings.db"; }
+  // The built-in websites that settings.db holds as blocked, as the sqlite3 shell reads them.
+  std::string BlockedInDb() const {
+    return Sqlite3(Db(), "SELECT Name FROM Settings WHERE ValueInt = 1 ORDER BY Name");
+  }
+  void SetLoginPassword(const std::string& password) {
+    MessageRecorder quiet;
+    SettingsData settings;
+    settings.SetSettingsFilePath(Db());
+    settings.InitBuiltinSiteNames();
+    settings.ReadSettingsFromFile();
+    ASSERT_EQ(settings.SaveLoginPassword(password), PasswordSaveResult::kSaved);
+  }
+
+  ScratchDir dir_;
+  std::string etc_ = dir_.File("etc");
+  std::string app_ = dir_.File("app");
+  std::string io_ = dir_.File("io");
+  std::string bin_ = dir_.File("bin");
+  std::string exe_ = app_ + "/hostgarde-cli";
+  std::optional<ScratchEtc> scratchEtc_;
+};
+
+}  // namespace
+
+TEST_F(CliProgram, EveryVerbOnTheTableTheHostsFileAndSettingsDb) {
+  // list: the table as the window shows it; a first run makes settings.db.
+  CliRun run = Cli({"list"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 31);  // a header and 30 websites
+  EXPECT_EQ(run.out.find("Website"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(Db()));
+  EXPECT_EQ(Hosts(), kForeign);
+
+  // block: names ignoring case; the section, the statuses and the check that follows.
+  run = Cli({"block", "reddit", "YOUTUBE"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Hosts(), BlockedSection({"Reddit", "YouTube"}));
+  EXPECT_EQ(BlockedInDb(), "Reddit\nYouTube\n");
+  EXPECT_NE(run.out.find("of 2 websites resolve to 0.0.0.0 and ::"), std::string::npos) << run.out;
+  EXPECT_EQ(Cli({"status"}).exitCode, 0);
+  EXPECT_EQ(Cli({"verify"}).exitCode, 0);
+
+  // Another program takes the section out: status and verify see it, apply writes it again.
+  WriteFileBytes("/etc/hosts", kForeign);
+  run = Cli({"status"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("no section"), std::string::npos) << run.out;
+  EXPECT_EQ(Cli({"verify"}).exitCode, 1);
+  EXPECT_EQ(Cli({"apply"}).exitCode, 0);
+  EXPECT_EQ(Hosts(), BlockedSection({"Reddit", "YouTube"}));
+  EXPECT_EQ(Cli({"status"}).exitCode, 0);
+
+  run = Cli({"unblock", "Reddit"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Hosts(), BlockedSection({"YouTube"}));
+  EXPECT_EQ(BlockedInDb(), "YouTube\n");
+
+  ASSERT_EQ(Cli({"block-all", "--no-verify"}).exitCode, 0);
+  EXPECT_EQ(Sqlite3(Db(), "SELECT COUNT(*) FROM Settings WHERE ValueInt = 1"), "30\n");
+  EXPECT_EQ(Cli({"verify"}).exitCode, 0);
+  ASSERT_EQ(Cli({"unblock-all"}).exitCode, 0);
+  EXPECT_EQ(Hosts(), kForeign + "\n" + BuildHostsSection(""));
+  EXPECT_EQ(BlockedInDb(), "");
+
+  // export: each format, read back by a parser of its own kind.
+  ASSERT_EQ(Cli({"block", "Reddit"}).exitCode, 0);
+  for (const char* format : {"json", "xml", "csv", "html"}) {
+    const std::string file = dir_.File(std::string("report.") + format);
+    run = Cli({"export", "--format", format, file});
+    ASSERT_EQ(run.exitCode, 0) << format << run.err;
+    const std::string report = ReadFileBytes(file);
+    if (std::string(format) == "json") {
+      const QJsonArray websites = Json(report)["website_list"].toObject()["websites"].toArray();
+      ASSERT_EQ(websites.size(), 30);
+      EXPECT_EQ(websites[0].toObject()["name"].toString(), "Amazon Prime");
+    } else if (std::string(format) == "xml") {
+      QXmlStreamReader xml(QByteArray::fromStdString(report));
+      int blocked = 0;
+      while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"status" &&
+            xml.readElementText() == "Blocked") {
+          ++blocked;
+        }
+      }
+      EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+      EXPECT_EQ(blocked, 1);
+    } else if (std::string(format) == "csv") {
+      EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 31);
+      EXPECT_NE(report.find("\nReddit,www.reddit.com,Blocked"), std::string::npos);
+    } else {
+      EXPECT_EQ(report.rfind("<!DOCTYPE html", 0), 0u);
+    }
+  }
+}
+
+TEST_F(CliProgram, JsonOutputForPrograms) {
+  QJsonObject list = Json(Cli({"list", "--json"}).out);
+  EXPECT_EQ(list["command"].toString(), "list");
+  EXPECT_EQ(list["exitCode"].toInt(), 0);
+  const QJsonArray websites = list["websites"].toArray();
+  ASSERT_EQ(websites.size(), 30);
+  EXPECT_EQ(websites[0].toObject(), (QJsonObject{{"name", "Amazon Prime"},
+                                                 {"domains_list", "www.primevideo.com"},
+                                                 {"status", "Not Blocked"},
+                                                 {"blocked", false},
+                                                 {"custom", false}}));
+
+  const QJsonObject block = Json(Cli({"--json", "block", "tinder"}).out);
+  EXPECT_EQ(block["exitCode"].toInt(), 0);
+  EXPECT_EQ(block["changed"].toArray(), QJsonArray{"Tinder"});
+  EXPECT_EQ(block["blockedWebsites"].toInt(), 1);
+  const QJsonObject verify = block["verify"].toObject();
+  EXPECT_TRUE(verify["passed"].toBool());
+  EXPECT_EQ(verify["websites"].toInt(), 1);
+  std::string lines;
+  GetBuiltinDNSLines("Tinder", lines);
+  EXPECT_EQ(verify["names"].toInt(), std::count(lines.begin(), lines.end(), '\n'));
+  EXPECT_EQ(verify["families"].toArray(), (QJsonArray{"IPv4", "IPv6"}));
+  EXPECT_TRUE(verify["problems"].toArray().isEmpty());
+
+  // An unknown name: the close ones for a program too, and the core's messages.
+  const CliRun unknown = Cli({"block", "tindr", "--json"});
+  EXPECT_EQ(unknown.exitCode, 65);
+  const QJsonObject refused = Json(unknown.out);
+  EXPECT_EQ(refused["exitCode"].toInt(), 65);
+  EXPECT_EQ(refused["unknownNames"].toArray()[0].toObject()["closeNames"].toArray(),
+            QJsonArray{"Tinder"});
+  EXPECT_FALSE(refused["messages"].toArray().isEmpty());
+
+  WriteFileBytes("/etc/hosts", kForeign);
+  const QJsonObject status = Json(Cli({"status", "--json"}).out);
+  EXPECT_EQ(status["exitCode"].toInt(), 1);
+  EXPECT_FALSE(status["inStep"].toBool());
+  EXPECT_EQ(status["sections"].toInt(), 0);
+  EXPECT_EQ(status["missing"].toArray().size(), verify["names"].toInt());
+}
+
+// The system's resolver in the mount namespace: a line before the section maps a blocked host
+// elsewhere, so block reports it, names its cause and ends with 1; the rest pass.
+TEST_F(CliProgram, VerifyReportsABlockedNameThatResolvesElsewhere) {
+  WriteFileBytes("/etc/hosts", kForeign + "192.0.2.9 www.reddit.com\n");
+  const CliRun run = Cli({"block", "Reddit", "--json"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const QJsonObject verify = Json(run.out)["verify"].toObject();
+  EXPECT_FALSE(verify["passed"].toBool());
+  const QJsonArray problems = verify["problems"].toArray();
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_EQ(problems[0].toObject(), (QJsonObject{{"name", "www.reddit.com"},
+                                                 {"family", "IPv4"},
+                                                 {"outcome", "elsewhere"},
+                                                 {"addresses", QJsonArray{"192.0.2.9"}},
+                                                 {"cause", "foreign-line"},
+                                                 {"causeAddress", "192.0.2.9"}}));
+  // The statuses were written all the same; verify on its own says the same for people.
+  EXPECT_EQ(BlockedInDb(), "Reddit\n");
+  const CliRun again = Cli({"verify"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.out.find("www.reddit.com (IPv4): 192.0.2.9 - a line of the hosts file outside"),
+            std::string::npos)
+      << again.out;
+  EXPECT_NE(again.out.find("DNS over HTTPS"), std::string::npos);
+}
+
+TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
+  const std::string blocked = BlockedSection({"Reddit"});
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;  // on standard error
+    std::function<void()> before;
+    bool asUser = false;
+  } cases[] = {
+      {"no command", {}, 64, "no command given", {}},
+      {"an unknown command", {"frobnicate"}, 64, "unknown command", {}},
+      {"an unknown option", {"--force", "block-all"}, 64, "unknown option --force", {}},
+      {"block without a name", {"block"}, 64, "needs the name", {}},
+      {"export without a format", {"export", dir_.File("r")}, 64, "needs --format", {}},
+      {"an unknown name", {"block", "Redit"}, 65, "Did you mean: Reddit?", {}},
+      {"one unknown name among known ones",
+       {"block", "Reddit", "Nonesuch"},
+       65,
+       "No website is named \"Nonesuch\".",
+       {}},
+      {"a report into a missing folder",
+       {"export", "--format", "csv", dir_.File("missing/r.csv")},
+       73,
+       "Failed to create CSV report file",
+       {}},
+      {"a damaged settings.db",
+       {"block-all"},
+       74,
+       "Unable to read the saved settings",
+       [&] {
+         ASSERT_EQ(Cli({"list"}).exitCode, 0);
+         DamageSettingsFile(Db(), "random bytes");
+       }},
+      {"no hosts file",
+       {"block-all"},
+       66,
+       "Failed to find required resource",
+       [] { ::unlink("/etc/hosts"); }},
+      {"the administrator's password prompt cancelled",
+       {"block", "Reddit"},
+       77,
+       "the password prompt was cancelled",
+       [&] {
+         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
+         ::chmod(app_.c_str(), 0777);
+         ::chmod(Db().c_str(), 0666);
+         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
+         ::chmod((bin_ + "/pkexec").c_str(), 0755);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Db());
+    WriteFileBytes("/etc/hosts", kForeign);
+    if (c.before) {
+      c.before();
+    }
+    const std::string hosts = ReadFileBytes("/etc/hosts");
+    const bool hadDb = std::filesystem::exists(Db());
+    const std::string db = hadDb ? ReadFileBytes(Db()) : "";
+    CliRun run;
+    if (c.asUser) {
+      // Run by a user, through pkexec (a stand-in on PATH) and the helper beside the program.
+      const std::string outcome = RunAsNobody([&] {
+        ::setenv("PATH", (bin_ + ":" + ::getenv("PATH")).c_str(), 1);
+        return std::to_string(Cli(c.args).exitCode);
+      });
+      run = Collect(-1, io_);
+      run.exitCode = std::atoi(outcome.c_str());
+    } else {
+      run = Cli(c.args);
+    }
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes("/etc/hosts"), hosts);
+    EXPECT_EQ(std::filesystem::exists(Db()), hadDb || c.exitCode != 64);
+    if (hadDb) {
+      EXPECT_EQ(ReadFileBytes(Db()), db);
+    }
+  }
+  ::chmod(app_.c_str(), 0755);
+  WriteFileBytes("/etc/hosts", kForeign);
+  EXPECT_EQ(Cli({"block", "Reddit"}).exitCode, 0);
+  EXPECT_EQ(Hosts(), blocked);
+  EXPECT_EQ(Cli({"--help"}).exitCode, 0);
+  EXPECT_EQ(Cli({"--version"}).exitCode, 0);
+}
+
+TEST_F(CliProgram, TheLoginPasswordIsAskedAndFailsClosed) {
+  const std::string passwordFile = dir_.File("password");
+  struct Case {
+    const char* what;
+    const char* stored;                // nullptr: no login password
+    std::optional<std::string> given;  // the password file's text; nothing: no file option
+    int exitCode;
+    bool damaged = false;  // the stored password does not unseal
+  } cases[] = {
+      {"none set", nullptr, std::nullopt, 0},
+      {"right, from a file", kPassword, std::string(kPassword) + "\n", 0},
+      {"right, a CR LF line and more lines", kPassword, std::string(kPassword) + "\r\nx\n", 0},
+      {"wrong", kPassword, "open sesame 42\n", 77},
+      {"a blank too many", kPassword, std::string(kPassword) + " \n", 77},
+      {"no file and no terminal", kPassword, std::nullopt, 77},
+      {"a password file that cannot be read", kPassword, std::string(), 66},
+      {"stored but it does not unseal", kPassword, std::string(kPassword) + "\n", 77, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Db());
+    std::filesystem::remove(passwordFile);
+    WriteFileBytes("/etc/hosts", kForeign);
+    if (c.stored != nullptr) {
+      SetLoginPassword(c.stored);
+    }
+    if (c.damaged) {
+      DamageSettingsFile(Db(), "damaged password");
+    }
+    std::vector<std::string> args = {"block", "Reddit"};
+    if (c.given) {
+      args.push_back("--password-file");
+      args.push_back(c.given->empty() ? dir_.File("no-such-file") : passwordFile);
+      if (!c.given->empty()) {
+        WriteFileBytes(passwordFile, *c.given);
+      }
+    }
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(Hosts(), c.exitCode == 0 ? BlockedSection({"Reddit"}) : kForeign);
+    EXPECT_EQ(BlockedInDb(), c.exitCode == 0 ? "Reddit\n" : "");
+  }
+}
+
+// On a terminal the password is asked without echo: what is typed never shows.
+TEST_F(CliProgram, OnATerminalThePasswordIsAskedWithoutEcho) {
+  SetLoginPassword(kPassword);
+  for (const bool right : {false, true}) {
+    SCOPED_TRACE(right ? "right" : "wrong");
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    std::vector<std::string> args = {exe_, "block", "Reddit"};
+    std::vector<char*> argv = Argv(args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      ::ioctl(terminal, TIOCSCTTY, 0);  // the process's terminal, not its standard streams
+      ::close(master);
+      RedirectStreams(io_);
+      ::execv(exe_.c_str(), argv.data());
+      std::_Exit(127);
+    }
+    ::close(terminal);
+    std::string shown;
+    ReadTerminalUntil(master, "login password: ", shown);
+    const std::string typed = right ? kPassword : "Sesame";
+    ASSERT_EQ(::write(master, (typed + "\n").data(), typed.size() + 1),
+              static_cast<ssize_t>(typed.size() + 1));
+    ReadTerminalUntil(master, "\x04", shown);  // to the end
+    ::close(master);
+    const CliRun run = Collect(pid, io_);
+    EXPECT_EQ(run.exitCode, right ? 0 : 77) << run.err;
+    EXPECT_NE(shown.find("Korvane Hostgarde login password: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(typed), std::string::npos) << shown;
+    EXPECT_EQ(BlockedInDb(), right ? "Reddit\n" : "");
+  }
+}
