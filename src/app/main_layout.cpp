@@ -28,12 +28,15 @@ MainWindowLayout ComputeMainWindowLayout(int cx, int cy, const MainWindowMeasure
       {kIdRefreshStatus, 13, cy - 60, same, same, false},
       {kIdHelp, cx - 45, h - 20, same, same, true},
       {kIdAbout, cx - 100, h - 20, same, same, true},
-      {kIdWebsiteList, 13, h + 20, cx - 25, cy - h - 160, false},
+      // The list ends 14 pixels higher than the buttons alone would need: the check line
+      // takes that room under it, clear of the buttons.
+      {kIdWebsiteList, 13, h + 20, cx - 25, cy - h - 174, false},
       {kIdSeparator, 13, cy - 75, cx - 25, 1, false},
       {kIdBlock, x0, buttonsY, same, same, false},
       {kIdUnblock, x0 + step, buttonsY, same, same, false},
       {kIdBlockAll, x0 + 2 * step, buttonsY, same, same, false},
       {kIdUnblockAll, x0 + 3 * step, buttonsY, same, same, false},
+      {kIdHostsCheckLine, 13, cy - 150, cx - 25, kHostsCheckLineHeight, false},
   }};
 
   // Column 0 keeps its 200 pixels; the three columns together are 25 pixels narrower than the

@@ -19,6 +19,10 @@ inline constexpr int kIdBlockAll = 1021;
 inline constexpr int kIdUnblockAll = 1022;
 inline constexpr int kIdUnblock = 1023;
 inline constexpr int kIdSeparator = 1051;
+// The line under the list that tells whether the blocked names resolve to 0.0.0.0 and ::.
+inline constexpr int kIdHostsCheckLine = 1070;
+// Its height: one line of the dialog font, between the list and the buttons.
+inline constexpr int kHostsCheckLineHeight = 16;
 
 // Commands of the website list's context menu.
 inline constexpr int kCmdUnblock = 32772;
@@ -58,8 +62,8 @@ struct ControlPlacement {
 
 struct MainWindowLayout {
   // Report, Settings, Refresh Status, Help, About, the list, the separator, Block, Unblock,
-  // Block All, Unblock All, in this order.
-  std::array<ControlPlacement, 11> controls;
+  // Block All, Unblock All, the check line, in this order.
+  std::array<ControlPlacement, 12> controls;
   // Widths of the list's columns 1 (Website Domains List) and 2 (Current Status); column 0
   // keeps its width.
   int domainsColumnWidth = 0;

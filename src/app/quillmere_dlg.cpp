@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +28,8 @@
 #include "controls/qt_shade.h"
 #include "controls/resources.h"
 #include "controls/shade_button.h"
+#include "hosts/section.h"
+#include "hosts/section_writer.h"
 #include "platform/clock.h"
 #include "platform/qt_dialog_units.h"
 #include "platform/random.h"
@@ -125,6 +128,7 @@ CQuillmereDlg::CQuillmereDlg(QWidget* parent)
 }
 
 CQuillmereDlg::~CQuillmereDlg() {
+  stopHostsCheck_.store(true);  // a check that is still asking need not finish
   WaitForBlockingWorker();
   // The list and its model go before the table they show.
   delete list_;
@@ -167,8 +171,9 @@ void CQuillmereDlg::CreateControls() {
   connect(list_, &CEnhancedListCtrl::itemSelectionChanged, this, &CQuillmereDlg::OnListItemChanged);
   // The table stays still while a blocking command runs: its worker hands the settled rows back
   // in the places they were taken from. Refused like the other commands on the table.
-  list_->SetSortAllowed(
-      [this] { return !g_bBlockingInProgress.load() && !IsBlockingWorkerRunning(); });
+  list_->SetSortAllowed([this] {
+    return !g_bBlockingInProgress.load() && !(IsBlockingWorkerRunning() && !checkOnlyWorker_);
+  });
 
   AddButton(kIdBlock, "Block", "blockButton", du.Rect(128, 263, 54, 17));
   AddButton(kIdUnblock, "Unblock", "unblockButton", du.Rect(194, 263, 54, 17));
@@ -182,6 +187,13 @@ void CQuillmereDlg::CreateControls() {
   separator_->setFrameShadow(QFrame::Sunken);
   const QRect line = du.Rect(7, 291, 492, 1);
   separator_->setGeometry(line.x(), line.y(), line.width(), 2);  // shadow and highlight
+
+  const QRect listRect = list_->geometry();
+  hostsCheckLine_ = new QLabel(this);
+  hostsCheckLine_->setObjectName("hostsCheckLine");
+  hostsCheckLine_->setGeometry(listRect.x(), listRect.bottom() + 2, listRect.width(),
+                               kHostsCheckLineHeight);
+  hostsCheckLine_->hide();  // until a check has run
 
   AddButton(kIdRefreshStatus, "Refresh Status", "refreshStatusButton", du.Rect(7, 306, 91, 22))
       ->hide();
@@ -280,6 +292,8 @@ QWidget* CQuillmereDlg::Control(int id) const {
       return banner_;
     case kIdSeparator:
       return separator_;
+    case kIdHostsCheckLine:
+      return hostsCheckLine_;
     default:
       break;
   }
@@ -474,6 +488,7 @@ void CQuillmereDlg::OpenSettings() {
   if (g_bBlockingInProgress.load()) {
     return;
   }
+  StopHostsCheckWorker();
   if (!settingsWindow_) {
     settingsWindow_ = std::make_unique<SettingsDlg>(settings_, this);
   }
@@ -487,6 +502,9 @@ void CQuillmereDlg::OpenSettings() {
   }
   if (settings_.hostsRefreshNeeded) {
     PerformBlockingOperation(kReapplyMode);
+    if (engine_.LastRewriteResult() == HostsRewriteResult::Done) {
+      StartHostsCheckWorker();
+    }
   }
 }
 
@@ -584,7 +602,9 @@ void CQuillmereDlg::ShowAboutBox() {
 // ---- Blocking commands ----
 
 void CQuillmereDlg::MarkSelectedRow(const char* status) {
-  // A worker still finishing (its buttons not yet back) gets no second one beside it.
+  // A check of the hosts file after a re-apply gives way; a worker still finishing (its buttons
+  // not yet back) gets no second one beside it.
+  StopHostsCheckWorker();
   if (IsBlockingWorkerRunning()) {
     return;
   }
@@ -599,6 +619,7 @@ void CQuillmereDlg::MarkSelectedRow(const char* status) {
 }
 
 void CQuillmereDlg::MarkAllRows(const char* status) {
+  StopHostsCheckWorker();
   if (IsBlockingWorkerRunning()) {
     return;
   }
@@ -615,9 +636,73 @@ void CQuillmereDlg::ApplyMarks() {
   if (worker_.joinable()) {
     worker_.join();  // the last one has ended: it no longer needs this thread
   }
+  checkOnlyWorker_ = false;
+  stopHostsCheck_.store(false);
   workerRunning_.store(true);
   worker_ =
       std::thread([this, rows = table_.Rows()]() mutable { BlockingThreadProc(std::move(rows)); });
+}
+
+void CQuillmereDlg::StartHostsCheckWorker() {
+  StopHostsCheckWorker();
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  checkOnlyWorker_ = true;
+  stopHostsCheck_.store(false);
+  workerRunning_.store(true);
+  worker_ = std::thread([this, rows = table_.Rows()]() mutable {
+    CheckWrittenHosts(WebsiteTable(std::move(rows)));
+    workerRunning_.store(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  });
+}
+
+void CQuillmereDlg::StopHostsCheckWorker() {
+  if (checkOnlyWorker_ && IsBlockingWorkerRunning()) {
+    stopHostsCheck_.store(true);
+    WaitForBlockingWorker();
+  }
+}
+
+void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table) {
+  std::string systemHosts;
+  GetWindowsHostFilePath(systemHosts);
+  if (engine_.HostsPath() != systemHosts) {
+    return;  // the system's resolver reads no other hosts file
+  }
+  size_t websites = 0;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    websites += table.IsToBeBlocked(row) ? 1 : 0;
+  }
+  VerifyOptions options;
+  options.ipv6 = WrittenSectionOptions().blockIPv6;
+  options.cancel = &stopHostsCheck_;
+  const VerifyReport report =
+      VerifyBlockedHosts(EntryHosts(engine_.CollectEntryLines(table)), websites, options);
+  if (stopHostsCheck_.load()) {
+    return;  // cut short: it would tell of names it did not ask
+  }
+  OnWindowThread([this, &report] { ShowHostsCheck(report); });
+}
+
+void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
+  hostsCheckSummary_ = VerifySummary(report);
+  const std::string details = VerifyDetails(report);
+  QPalette palette = hostsCheckLine_->palette();
+  palette.setColor(QPalette::WindowText,
+                   report.Passed() ? QColor(0x1A, 0x7F, 0x37) : QColor(0xC0, 0x00, 0x00));
+  hostsCheckLine_->setPalette(palette);
+  hostsCheckLine_->setToolTip(QString::fromUtf8(details));
+  list_->SetToolTipNote(details);
+  ElideHostsCheckLine();
+  hostsCheckLine_->show();
+}
+
+void CQuillmereDlg::ElideHostsCheckLine() {
+  hostsCheckLine_->setText(hostsCheckLine_->fontMetrics().elidedText(
+      QString::fromUtf8(hostsCheckSummary_), Qt::ElideRight, hostsCheckLine_->width()));
 }
 
 void CQuillmereDlg::OnWindowThread(const std::function<void()>& f) {
@@ -651,6 +736,11 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     if (result != 0) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
                             platform::MessageIcon::Information);
+    }
+    // After the message: whether what was written blocks the names for the programs of this
+    // machine. The buttons stay disabled until the check has told.
+    if (settled) {
+      CheckWrittenHosts(work);
     }
     OnWindowThread([this] {
       if (table_.RowCount() > 0) {
@@ -697,6 +787,7 @@ void CQuillmereDlg::LayoutControls(int cx, int cy) {
   }
   list_->SetColumnWidth(1, layout.domainsColumnWidth);
   list_->SetColumnWidth(2, layout.statusColumnWidth);
+  ElideHostsCheckLine();
 }
 
 void CQuillmereDlg::resizeEvent(QResizeEvent* event) {

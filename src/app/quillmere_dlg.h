@@ -24,6 +24,7 @@
 #include "catalogue/website_table.h"
 #include "controls/shaded_background.h"
 #include "hosts/blocking_engine.h"
+#include "hosts/verify.h"
 #include "report/export_command.h"
 #include "report/report.h"
 #include "settings/settings_dlg.h"
@@ -86,6 +87,11 @@ class CQuillmereDlg : public QDialog {
   // window without saving statuses (kReapplyMode), on the window's thread. 1/0; failures show
   // their own message. Once the rows are settled the first selected row loses its selection.
   int PerformBlockingOperation(int mode);
+  // Shows the outcome of a check of what the hosts file blocks: one line under the list (cut to
+  // its width) and, whole, as the tooltip of that line and below the list's own tooltip.
+  void ShowHostsCheck(const VerifyReport& report);
+  // The line under the list; empty until a check has run.
+  QLabel* HostsCheckLine() const { return hostsCheckLine_; }
   // Rebuilds the table from the settings; the list shows it sorted by the Website column,
   // ascending.
   void RefreshListStatus();
@@ -152,6 +158,8 @@ class CQuillmereDlg : public QDialog {
   bool IsBlockingWorkerRunning() const { return workerRunning_.load(); }
   // Serves the worker's requests on this thread until it has ended, then joins it.
   void WaitForBlockingWorker();
+  // Stops a worker that only checks the hosts file (cutting its check short) and waits for it.
+  void StopHostsCheckWorker();
 
   // ---- Seams ----
 
@@ -187,6 +195,14 @@ class CQuillmereDlg : public QDialog {
   void BlockingThreadProc(std::vector<WebsiteRow> rows);
   // Takes the selection off the first selected row and repaints the list at once.
   void DeselectFirstSelectedRow();
+  // On a worker: asks the system's resolver for every host the table's rows block, when the
+  // engine writes the system's hosts file (the only one the resolver reads), and hands the
+  // outcome to the window's thread in one call. Nothing when the check was stopped.
+  void CheckWrittenHosts(const WebsiteTable& table);
+  // Starts a worker that only checks (after the Settings command's re-apply).
+  void StartHostsCheckWorker();
+  // Cuts the check line's text to its width.
+  void ElideHostsCheckLine();
   // Runs f on the window's thread and waits for it (the worker's way to the buttons).
   void OnWindowThread(const std::function<void()>& f);
 
@@ -215,6 +231,12 @@ class CQuillmereDlg : public QDialog {
 
   std::thread worker_;
   std::atomic<bool> workerRunning_{false};
+  // The running worker only checks the hosts file (read and written on the window's thread).
+  bool checkOnlyWorker_ = false;
+  std::atomic<bool> stopHostsCheck_{false};  // cuts a running check short
+
+  QLabel* hostsCheckLine_ = nullptr;
+  std::string hostsCheckSummary_;
 
   ReportSaveDialog reportDialog_;
   std::function<void()> shownCallback_;

@@ -269,6 +269,11 @@ void CEnhancedListCtrl::SetToolTipText(const std::string& text) {
   toolTipText_ = text;
 }
 
+std::string CEnhancedListCtrl::ShownToolTip() const {
+  const std::string text = CutText(toolTipText_, kToolTipTextSize);
+  return toolTipNote_.empty() ? text : text + "\n\n" + toolTipNote_;
+}
+
 void CEnhancedListCtrl::SetImageList(const QList<QIcon>& images, QSize size) {
   images_ = images;
   setIconSize(size);
@@ -456,8 +461,7 @@ void CEnhancedListCtrl::RenumberItems() {
 bool CEnhancedListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip && !toolTipText_.empty()) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), FromBytes(CutText(toolTipText_, kToolTipTextSize)),
-                       viewport());
+    QToolTip::showText(help->globalPos(), FromBytes(ShownToolTip()), viewport());
     return true;
   }
   return QTreeView::viewportEvent(event);

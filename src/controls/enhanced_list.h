@@ -98,6 +98,11 @@ class CEnhancedListCtrl : public QTreeView {
   // The one tooltip text of the list; an empty text shows no tooltip.
   void SetToolTipText(const std::string& text);
   const std::string& ToolTipText() const { return toolTipText_; }
+  // A note the tooltip shows whole below its text (empty: none), such as the outcome of the last
+  // check of what the hosts file blocks.
+  void SetToolTipNote(const std::string& note) { toolTipNote_ = note; }
+  // The tooltip as it is shown: the text cut to its size, then the note.
+  std::string ShownToolTip() const;
 
   // The small images that rows show in column 0, and their size (which sets the row height).
   void SetImageList(const QList<QIcon>& images, QSize size);
@@ -180,6 +185,7 @@ class CEnhancedListCtrl : public QTreeView {
   int sortTypes_[kMaxSortColumns] = {};
   std::vector<int> lockedColumns_;
   std::string toolTipText_;
+  std::string toolTipNote_;
   QList<QIcon> images_;
   std::function<bool()> sortAllowed_;
 };

@@ -46,12 +46,13 @@ TEST(MainWindowLayout, EveryControlForAThousandByEightHundred) {
       {kIdRefreshStatus, {kIdRefreshStatus, 13, 740, same, same, false}},
       {kIdHelp, {kIdHelp, 955, 60, same, same, true}},
       {kIdAbout, {kIdAbout, 900, 60, same, same, true}},
-      {kIdWebsiteList, {kIdWebsiteList, 13, 100, 975, 560, false}},
+      {kIdWebsiteList, {kIdWebsiteList, 13, 100, 975, 546, false}},
       {kIdSeparator, {kIdSeparator, 13, 725, 975, 1, false}},
       {kIdBlock, {kIdBlock, 295, 680, same, same, false}},
       {kIdUnblock, {kIdUnblock, 396, 680, same, same, false}},
       {kIdBlockAll, {kIdBlockAll, 497, 680, same, same, false}},
       {kIdUnblockAll, {kIdUnblockAll, 598, 680, same, same, false}},
+      {kIdHostsCheckLine, {kIdHostsCheckLine, 13, 650, 975, 16, false}},
   };
   const MainWindowLayout layout = ComputeMainWindowLayout(1000, 800, kTemplateMeasures);
   for (const PlacementCase& c : cases) {
@@ -59,6 +60,11 @@ TEST(MainWindowLayout, EveryControlForAThousandByEightHundred) {
     ASSERT_NE(placement, nullptr) << c.id;
     EXPECT_EQ(*placement, c.expected) << c.id;
   }
+  // The check line lies between the list and the buttons, touching neither.
+  const ControlPlacement* line = layout.Find(kIdHostsCheckLine);
+  const ControlPlacement* list = layout.Find(kIdWebsiteList);
+  EXPECT_GT(line->y, list->y + list->height);
+  EXPECT_LT(line->y + line->height, layout.Find(kIdBlock)->y);
   // The banner and the hidden Refresh button are never moved.
   EXPECT_EQ(layout.Find(kIdBanner), nullptr);
   EXPECT_EQ(layout.Find(kIdRefresh), nullptr);

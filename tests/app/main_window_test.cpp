@@ -148,7 +148,10 @@ TEST_F(MainWindow, StartsFilledMaximisedAndLaidOut) {
   const int cy = dlg_->height();
   const MainWindowMeasures& m = dlg_->Measures();
   EXPECT_EQ(m.bannerHeight, 80);
-  EXPECT_EQ(List().geometry(), QRect(13, 100, cx - 25, cy - 240));
+  EXPECT_EQ(List().geometry(), QRect(13, 100, cx - 25, cy - 254));
+  // The check line under it, hidden until a check has run.
+  EXPECT_EQ(dlg_->HostsCheckLine()->geometry(), QRect(13, cy - 150, cx - 25, 16));
+  EXPECT_FALSE(dlg_->HostsCheckLine()->isVisible());
   EXPECT_EQ(Button(kIdReport)->pos(), QPoint(cx - m.reportWidth - 20, cy - 55));
   EXPECT_EQ(Button(kIdBlock)->pos(), QPoint((cx - 25) / 2 - (2 * m.blockWidth + 30), cy - 120));
   EXPECT_TRUE(dlg_->Link(kIdHelp)->isVisible());

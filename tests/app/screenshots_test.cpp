@@ -65,6 +65,11 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
   dlg.Settings().builtinSiteStatus[5] = 1;
   dlg.RefreshListStatus();
   dlg.WebsiteList().SetItemSelected(3, true);
+  // The line under the list after a check of what the two blocked websites stand for.
+  VerifyReport check;
+  check.websites = 2;
+  check.names = 17;
+  dlg.ShowHostsCheck(check);
   dlg.setWindowState(Qt::WindowNoState);
   for (QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(760, 580)}) {
     dlg.resize(size);
