@@ -102,7 +102,6 @@ std::string JoinNames(const std::vector<std::string>& names, size_t most = kMost
   return out;
 }
 
-// Characters, not bytes, of UTF-8 text: for lining up columns.
 std::string ToUpperAscii(std::string text) {
   for (char& c : text) {
     c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -110,6 +109,7 @@ std::string ToUpperAscii(std::string text) {
   return text;
 }
 
+// Characters, not bytes, of UTF-8 text: for lining up columns.
 size_t Width(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
