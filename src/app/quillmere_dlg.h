@@ -43,7 +43,7 @@ inline constexpr const char* kMainWindowCaption = "Korvane Hostgarde";
 inline constexpr const char* kBlockingSuccessMessage =
     "Successfully Blocked/Unblocked selected Websites on your computer.\n\nYou can close this "
     "software now, no need to run it in the background.\n\nYou may have to close and reopen the "
-    "applications (like Firefox, Chrome, IE etc) for changes to take effect.";
+    "applications (like your web browsers) for changes to take effect.";
 inline constexpr const char* kBlockingInProgressMessage =
     "Website Blocking operation is in progress... Please wait for a while & try again";
 // How long a blocking command shows its marked rows before the worker starts.

@@ -80,7 +80,9 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
   }
 
   if (mode != kReapplyMode && settings_.UpdateAllStatusInFile() == 0) {
-    platform::ShowMessage(owner_, kStatusNotSavedMessage, platform::MessageIcon::Warning);
+    std::string text = kStatusNotSavedMessage;
+    text.replace(text.find("%s"), 2, settings_.SettingsFilePath());
+    platform::ShowMessage(owner_, text, platform::MessageIcon::Warning);
     return 0;
   }
   return 1;

@@ -16,28 +16,29 @@ inline constexpr int kReapplyMode = -5;
 
 inline constexpr const char* kHostsNotFoundMessage =
     "Failed to find required resource on your computer. Please try again and if the problem "
-    "persists then please contact our Support Center.";
+    "persists then please see \"Troubleshooting\" in the user guide.";
 inline constexpr const char* kRemoveListingFailedMessage =
     "Failed to remove old listing from your computer. Please make sure you have admin "
-    "permissions and try running this application again as Administrator.\n\nSome times "
-    "Antivirus may cause this problem. In such case, please try disabling Antivirus temporarily "
-    "and run this application again.";
+    "permissions and try running this application again with administrator rights (sudo, or "
+    "confirming the password prompt).";
 inline constexpr const char* kOpenResourceFailedMessage =
     "Failed to open required resource on your computer. Please make sure you have admin "
-    "permissions and try running this application as Administrator.";
+    "permissions and try running this application with administrator rights (sudo, or "
+    "confirming the password prompt).";
 inline constexpr const char* kBlockFailedMessage =
     "Unable to Block or Unblock websites. Please make sure you have admin permissions and try "
-    "running this application as Administrator.\n\nSome times Antivirus may cause this problem. "
-    "In such case, please try disabling Antivirus temporarily and run this application again.";
+    "running this application with administrator rights (sudo, or confirming the password "
+    "prompt).";
 inline constexpr const char* kHostsKeptChangingMessage =
     "Unable to Block or Unblock websites: another program keeps changing the hosts file. Please "
     "try again when it has finished.";
 inline constexpr const char* kPromptCancelledMessage =
     "Blocking needs administrator rights: the password prompt was cancelled";
+// "%s" stands for the settings file's path.
 inline constexpr const char* kStatusNotSavedMessage =
     "Successfully Blocked or Unblocked selected websites. \n\nBut could not save changes to "
-    "Settings file (Settings.db).  Please check file permissions again and make sure Settings "
-    "file is writable. ";
+    "Settings file (%s).  Please check file permissions again and make sure Settings file is "
+    "writable. ";
 
 // The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {

@@ -83,7 +83,9 @@ void CLoginDlg::CreateControls() {
   EtchedLine(this, du.Rect(5, 167, 289, 1), "bottomLine");
 
   note_ = new QLabel(
-      "Note: If you have forgotten the password then please contact our Support Center.", this);
+      "Note: If you have forgotten the password then please remove settings.db to reset all "
+      "settings.",
+      this);
   note_->setObjectName("noteLabel");
   note_->setGeometry(du.Rect(7, 172, 287, 8));
 }

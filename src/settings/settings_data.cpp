@@ -48,22 +48,23 @@ constexpr const char* kDeleteCustomSite = "DELETE FROM CustomSites WHERE Name=? 
 
 constexpr size_t kMaxStoredNameChars = 1023;  // a name or list as read from the file
 
-// "%s" stands for the folder of the file.
+// "%s" stands for the file's path, then for its folder.
 constexpr const char* kCreateFailedText =
-    "Unable to create new Settings.db file for saving Settings. Please make sure the folder %s "
+    "Unable to create new settings file %s for saving Settings. Please make sure the folder %s "
     "is writable and you have necessary permissions. \n\nIf nothing works, please try running "
-    "this application as Administrator";
+    "this application with administrator rights (sudo, or confirming the password prompt)";
+// In these, every "%s" stands for the file's path.
 constexpr const char* kLoadOpenFailedText =
-    "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
-    "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
-    "and launch the application again";
+    "Unable to open settings file %s to read saved settings. Please make sure the file is not "
+    "open or used by another application\n\nIf nothing works, please remove %s to reset all "
+    "settings and launch the application again";
 constexpr const char* kListFileMissingText =
-    "Settings.db file not found. Please check again or relaunch this application to create new "
+    "Settings file %s not found. Please check again or relaunch this application to create new "
     "Settings file.";
 constexpr const char* kListOpenFailedText =
-    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
-    "opened by another application\n\nIf nothing works, please delete the Settings.db file and "
-    "relaunch this application.";
+    "Unable to open settings file %s for saving new changes. Please make sure the file is not "
+    "opened by another application\n\nIf nothing works, please remove %s to reset all settings "
+    "and relaunch this application.";
 constexpr const char* kAddFailedText =
     "Failed to add new website list to Settings file. Please make sure the file is not open or "
     "used by another application";
@@ -74,14 +75,14 @@ constexpr const char* kDeleteFailedText =
     "Failed to delete selected Website from Settings file. Please make sure you have proper "
     "permissions for editing Settings file";
 constexpr const char* kSaveFileMissingText =
-    "Settings.db file not found for saving new changes. Please check again or relaunch this "
+    "Settings file %s not found for saving new changes. Please check again or relaunch this "
     "application to create new Settings file.";
 constexpr const char* kSaveOpenFailedText =
-    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
-    "used by another application\n\nIf nothing works, please delete the Settings.db file and "
-    "relaunch this application.";
+    "Unable to open settings file %s for saving new changes. Please make sure the file is not "
+    "used by another application\n\nIf nothing works, please remove %s to reset all settings "
+    "and relaunch this application.";
 constexpr const char* kSaveFailedText =
-    "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
+    "Failed to save one or more settings. Please make sure the settings file %s is not opened by "
     "another application";
 constexpr const char* kSaveDoneText = "Successfully saved all your changed Settings";
 // The file is there but cannot be read whole; the program ends after this message.
@@ -184,7 +185,7 @@ bool OpenExistingFile(SqliteConnection& db, const std::string& path, platform::M
   }
   const char* text = platform::PathExists(path) ? unusableText : missingText;
   if (text != nullptr) {
-    Warn(owner, text);
+    Warn(owner, Filled(text, {path, path}));
   }
   return false;
 }
@@ -324,12 +325,13 @@ void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
     case SettingsLoadResult::kCreated:
       break;
     case SettingsLoadResult::kOpenFailed:
-      Warn(messageOwner_, kLoadOpenFailedText);
+      Warn(messageOwner_, Filled(kLoadOpenFailedText, {SettingsFilePath(), SettingsFilePath()}));
       break;
     case SettingsLoadResult::kCreateFailed:
       Warn(messageOwner_,
            Filled(kCreateFailedText,
-                  {std::filesystem::path(SettingsFilePath()).parent_path().string()}));
+                  {SettingsFilePath(),
+                   std::filesystem::path(SettingsFilePath()).parent_path().string()}));
       break;
     case SettingsLoadResult::kReadFailed:
       Warn(messageOwner_, Filled(kReadFailedText, {SettingsFilePath()}));
@@ -615,7 +617,7 @@ PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassw
   }
   db.Close();
   if (!saved) {
-    Warn(messageOwner_, kSaveFailedText);
+    Warn(messageOwner_, Filled(kSaveFailedText, {SettingsFilePath()}));
     return PasswordSaveResult::kFailed;
   }
   platform::ShowMessage(messageOwner_, kSaveDoneText, platform::MessageIcon::Information);

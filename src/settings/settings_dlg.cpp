@@ -64,10 +64,10 @@ constexpr const char* kDuplicateText =
     "for reference)";
 constexpr const char* kAddFailedText =
     "Unable to add new Website. Make sure you have proper permissions or try running this "
-    "application as Administrator";
+    "application with administrator rights (sudo, or confirming the password prompt)";
 constexpr const char* kUpdateFailedText =
     "Unable to update the Website. Make sure you have proper permissions or try running this "
-    "application as Administrator";
+    "application with administrator rights (sudo, or confirming the password prompt)";
 constexpr const char* kRemoveQuestion =
     "Are you sure to remove the selected Website from the List? \n\nNote: This warning is shown "
     "only first time.";

@@ -167,7 +167,7 @@ TEST_P(StartWithUnusableSettingsDeathTest, EndsWithCodeOneHavingWrittenNothing) 
   }
   const char* message = way == "damaged password" ? "Unable to read the login password saved in"
                         : way == "a folder"
-                            ? "Unable to open Settings.db file to read saved settings"
+                            ? "Unable to open settings file "
                             : "Unable to read the saved settings from the file";
 
   EXPECT_EXIT(

@@ -273,7 +273,10 @@ TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
   EXPECT_TRUE(settled);
   auto shown = messages.Messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, kStatusNotSavedMessage);
+  std::string expected = kStatusNotSavedMessage;
+  expected.replace(expected.find("%s"), 2, settings.SettingsFilePath());
+  EXPECT_EQ(shown[0].text, expected);
+  EXPECT_NE(expected.find(dir.File("settings.db")), std::string::npos);
   EXPECT_EQ(shown[0].icon, platform::MessageIcon::Warning);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
   EXPECT_EQ(table().Cell(FindRow(table(), "Reddit"), kColumnStatus), "Blocked");

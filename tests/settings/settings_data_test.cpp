@@ -350,8 +350,10 @@ TEST_F(SettingsStore, PasswordWithoutItsRowIsAFailureNotASave) {
   EXPECT_EQ(settings.SaveLoginPassword("lost"), PasswordSaveResult::kFailed);
   EXPECT_EQ(settings.loginPassword, "");
   EXPECT_EQ(recorder_.Texts(),
-            std::vector<std::string>{"Failed to save one or more settings. Please make sure "
-                                     "Settings.db file is not opened by another application"});
+            std::vector<std::string>{"Failed to save one or more settings. Please make sure the "
+                                     "settings file " +
+                                     settings.SettingsFilePath() +
+                                     " is not opened by another application"});
   EXPECT_EQ(recorder_.Messages()[0].icon, platform::MessageIcon::Warning);
 }
 

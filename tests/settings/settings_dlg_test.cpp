@@ -375,10 +375,12 @@ TEST_F(SettingsWindow, FailedUpdateKeepsTheEditor) {
   QTest::mouseClick(add_, Qt::LeftButton);
   EXPECT_EQ(messages_.Texts(),
             (std::vector<std::string>{
-                "Settings.db file not found. Please check again or relaunch this application to "
-                "create new Settings file.",
+                "Settings file " + path_ +
+                    " not found. Please check again or relaunch this application to create new "
+                    "Settings file.",
                 "Unable to update the Website. Make sure you have proper permissions or try "
-                "running this application as Administrator"}));
+                "running this application with administrator rights (sudo, or confirming the "
+                "password prompt)"}));
   EXPECT_EQ(messages_.Messages()[1].icon, MessageIcon::Error);
   EXPECT_EQ(dlg_.AddButtonCaption(), "Update");
   EXPECT_EQ(domains_->text(), "example.org");
@@ -500,10 +502,10 @@ TEST_F(SettingsWindow, SaveWithoutTheFileStaysOpen) {
   Type(password_, "typed");
   ASSERT_EQ(::unlink(path_.c_str()), 0);
   QTest::mouseClick(save_, Qt::LeftButton);
-  ExpectOnlyMessage(
-      "Settings.db file not found for saving new changes. Please check again or relaunch this "
-      "application to create new Settings file.",
-      MessageIcon::Warning);
+  ExpectOnlyMessage("Settings file " + path_ +
+                        " not found for saving new changes. Please check again or relaunch this "
+                        "application to create new Settings file.",
+                    MessageIcon::Warning);
   EXPECT_TRUE(dlg_.isVisible());
   EXPECT_EQ(password_->text(), "typed");
   EXPECT_EQ(settings_.loginPassword, "");

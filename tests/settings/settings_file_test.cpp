@@ -38,24 +38,26 @@ const char* const kDefaultNames[] = {
     "Crunchyroll",  "Coinbase",        "BuzzFeed",   "Hulu",      "Vimeo",
     "Amazon Prime", "Disney+ Hotstar", "Bet365",     "Miniclip",  "MSN Games"};
 
-// The folder of the file follows "the folder".
-std::string CreateFailed(const std::string& folder) {
-  return "Unable to create new Settings.db file for saving Settings. Please make sure the folder " +
-         folder +
+// The file's path, then its folder, follow "settings file" and "the folder".
+std::string CreateFailed(const std::string& path, const std::string& folder) {
+  return "Unable to create new settings file " + path +
+         " for saving Settings. Please make sure the folder " + folder +
          " is writable and you have necessary permissions. \n\nIf nothing works, please try "
-         "running this application as Administrator";
+         "running this application with administrator rights (sudo, or confirming the password "
+         "prompt)";
 }
+// Every "%s" stands for the file's path.
 constexpr const char* kLoadOpenFailed =
-    "Unable to open Settings.db file to read saved settings. Please make sure the file is not "
-    "open or used by another application\n\nIf nothing works, please delete the Settings.db file "
-    "and launch the application again";
+    "Unable to open settings file %s to read saved settings. Please make sure the file is not "
+    "open or used by another application\n\nIf nothing works, please remove %s to reset all "
+    "settings and launch the application again";
 constexpr const char* kListMissing =
-    "Settings.db file not found. Please check again or relaunch this application to create new "
+    "Settings file %s not found. Please check again or relaunch this application to create new "
     "Settings file.";
 constexpr const char* kListOpenFailed =
-    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
-    "opened by another application\n\nIf nothing works, please delete the Settings.db file and "
-    "relaunch this application.";
+    "Unable to open settings file %s for saving new changes. Please make sure the file is not "
+    "opened by another application\n\nIf nothing works, please remove %s to reset all settings "
+    "and relaunch this application.";
 constexpr const char* kAddFailed =
     "Failed to add new website list to Settings file. Please make sure the file is not open or "
     "used by another application";
@@ -66,14 +68,14 @@ constexpr const char* kDeleteFailed =
     "Failed to delete selected Website from Settings file. Please make sure you have proper "
     "permissions for editing Settings file";
 constexpr const char* kSaveMissing =
-    "Settings.db file not found for saving new changes. Please check again or relaunch this "
+    "Settings file %s not found for saving new changes. Please check again or relaunch this "
     "application to create new Settings file.";
 constexpr const char* kSaveOpenFailed =
-    "Unable to open Settings.db file for saving new changes. Please make sure the file is not "
-    "used by another application\n\nIf nothing works, please delete the Settings.db file and "
-    "relaunch this application.";
+    "Unable to open settings file %s for saving new changes. Please make sure the file is not "
+    "used by another application\n\nIf nothing works, please remove %s to reset all settings "
+    "and relaunch this application.";
 constexpr const char* kSaveFailed =
-    "Failed to save one or more settings. Please make sure Settings.db file is not opened by "
+    "Failed to save one or more settings. Please make sure the settings file %s is not opened by "
     "another application";
 // The file is there but cannot be read whole; "%s" stands for its path.
 constexpr const char* kReadFailed =
@@ -92,8 +94,10 @@ constexpr const char* kUnsealFailed =
 // A message with "%s" replaced by the path.
 std::string WithPath(const char* message, const std::string& path) {
   std::string text = message;
-  const size_t at = text.find("%s");
-  return at == std::string::npos ? text : text.replace(at, 2, path);
+  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + path.size())) {
+    text.replace(at, 2, path);
+  }
+  return text;
 }
 
 // A folder whose file system has no hard links, as link(2) answers there.
@@ -201,7 +205,7 @@ TEST(SettingsFile, UnwritableFolderShowsCreationMessageAndLeavesNothing) {
     }
     return messages[0].text;
   });
-  EXPECT_EQ(outcome, CreateFailed(dir.Path()));
+  EXPECT_EQ(outcome, CreateFailed(path, dir.Path()));
   EXPECT_FALSE(platform::PathExists(path));
 }
 
@@ -481,7 +485,7 @@ TEST(SettingsFile, FileDeletedWhileRunningMakesChangesReportMissingFile) {
 
   EXPECT_EQ(settings.UpdateAllStatusInFile(), 0);
   EXPECT_EQ(settings.RemoveWebsiteFromFile("Existing"), 0);
-  EXPECT_EQ(recorder.Texts(), std::vector<std::string>{kListMissing});
+  EXPECT_EQ(recorder.Texts(), std::vector<std::string>{WithPath(kListMissing, path)});
   EXPECT_EQ(settings.customSiteCount, 1u);
   EXPECT_FALSE(platform::PathExists(path));  // nothing but start-up creates the file
 }
