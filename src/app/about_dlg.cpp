@@ -1,8 +1,10 @@
 #include "app/about_dlg.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 
 #include "app/app_config.h"
 #include "controls/hyperlink.h"
@@ -16,10 +18,9 @@ namespace {
 constexpr int kWidth = 299;
 constexpr int kHeight = 189;
 constexpr int kBannerBitmap = 166;
-constexpr ColorRef kLinkColor = 0xFF0000;  // blue
 
 QLabel* Label(QWidget* parent, const char* text, const char* name, const QRect& rect) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(QCoreApplication::translate("CAboutDlg", text), parent);
   label->setObjectName(name);
   label->setGeometry(rect);
   return label;
@@ -44,14 +45,15 @@ CAboutDlg::~CAboutDlg() = default;
 void CAboutDlg::CreateControls() {
   setObjectName("aboutDialog");
   const platform::DialogUnits du =
-      platform::SetUpTemplateWindow(*this, kAboutCaption, kWidth, kHeight);
+      platform::SetUpTemplateWindow(*this, tr(kAboutCaption), kWidth, kHeight);
 
   auto* banner = new QLabel(this);
   banner->setObjectName("bannerPicture");
   banner->setGeometry(du.Rect(0, 0, 300, 40));
-  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size()));
+  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF()));
 
-  heading_ = Label(this, "Product Information", "headingLabel", du.Rect(7, 48, 144, 9));
+  heading_ = Label(this, QT_TRANSLATE_NOOP("CAboutDlg", "Product Information"), "headingLabel",
+                   du.Rect(7, 48, 144, 9));
   EtchedLine(this, du.Rect(7, 58, 285, 1));
   productName_ = Label(this, kProductName, "productNameLabel", du.Rect(7, 63, 260, 9));
   version_ = Label(this, kProductVersion, "versionLabel", du.Rect(7, 73, 149, 9));
@@ -74,11 +76,22 @@ void CAboutDlg::CreateControls() {
 void CAboutDlg::OnInitDialog() {
   heading_->setFont(MakeLogFont("Tahoma", 12, 700));
   link_->SetLinkUrl(WebUrl());
-  link_->SetLinkColors(kLinkColor, kLinkColor);  // blue whether or not the pointer is over it
+  // The palette's link colour (blue in a light theme) whether or not the pointer is over it.
+  link_->UsePaletteColors(kColorNone);
 }
 
 void CAboutDlg::paintEvent(QPaintEvent* event) {
   background_.Paint(*this, *event);
+}
+
+void CAboutDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The box opens with no control focused, so that Enter closes it as Escape does; Tab reaches
+  // the link, and Enter or Space then opens it.
+  if (!event->spontaneous()) {
+    link_->clearFocus();
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CAboutDlg::keyPressEvent(QKeyEvent* event) {

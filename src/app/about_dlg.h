@@ -9,12 +9,15 @@
 class CStaticHyperLink;
 class QLabel;
 
-inline constexpr const char* kAboutCaption = "About Korvane Hostgarde";
+inline constexpr const char* kAboutCaption =
+    QT_TRANSLATE_NOOP("CAboutDlg", "About Korvane Hostgarde");
 inline constexpr const char* kProductName = "Korvane Hostgarde";
-inline constexpr const char* kProductVersion = "2021 Edition (Version 2.0.0.1)";
-inline constexpr const char* kProductSummary =
+inline constexpr const char* kProductVersion =
+    QT_TRANSLATE_NOOP("CAboutDlg", "2021 Edition (Version 2.0.0.1)");
+inline constexpr const char* kProductSummary = QT_TRANSLATE_NOOP(
+    "CAboutDlg",
     "Blocks the websites you choose for every program on this computer. Only the program's own "
-    "section of the hosts file is ever changed.";
+    "section of the hosts file is ever changed.");
 
 class CAboutDlg : public QDialog {
   Q_OBJECT
@@ -34,6 +37,7 @@ class CAboutDlg : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();

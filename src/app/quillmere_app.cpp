@@ -1,5 +1,7 @@
 #include "app/quillmere_app.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 #include "app/quillmere_dlg.h"
@@ -7,6 +9,32 @@
 #include "controls/hyperlink.h"
 #include "platform/qt_message.h"
 #include "shell/shell.h"
+
+bool InstallTranslations(const QLocale& locale) {
+  static std::unique_ptr<QTranslator> program;
+  static std::unique_ptr<QTranslator> qt;
+  for (std::unique_ptr<QTranslator>* installed : {&program, &qt}) {
+    if (*installed) {
+      QCoreApplication::removeTranslator(installed->get());
+      installed->reset();
+    }
+  }
+  auto own = std::make_unique<QTranslator>();
+  if (!own->load(locale, QStringLiteral("hostgarde"), QStringLiteral("_"),
+                 QStringLiteral(":/translations")) ||
+      own->isEmpty()) {
+    return false;
+  }
+  auto base = std::make_unique<QTranslator>();
+  if (base->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(base.get());
+    qt = std::move(base);
+  }
+  QCoreApplication::installTranslator(own.get());
+  program = std::move(own);
+  return true;
+}
 
 CQuillmereApp::CQuillmereApp(int& argc, char** argv) : QApplication(argc, argv) {
   // The window system's class of its windows (WM_CLASS on X11) and its application id (Wayland)
@@ -23,6 +51,8 @@ int CQuillmereApp::Run(int& argc, char** argv, std::function<void(CQuillmereDlg&
 }
 
 bool CQuillmereApp::InitInstance() {
+  // The desktop's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+  InstallTranslations(QLocale::system());
   platform::InstallQtMessageHandler();
   ShowMessagesOnWindowThread();
   CStaticHyperLink::SetLauncher([](const std::string& url) { OpenLinkAddress(url); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <functional>
 
 class CQuillmereDlg;
@@ -10,6 +11,12 @@ class CQuillmereDlg;
 // the desktop's icon theme).
 inline constexpr const char* kApplicationName = "hostgarde";
 inline constexpr const char* kDesktopFileName = "org.korvane.Hostgarde";
+
+// Shows the program in the locale's language: the program's own translation (compiled in, under
+// ":/translations/hostgarde_<language>.qm") and Qt's for its standard buttons and dialogs. Replaces
+// the translations installed before; English, the language the texts are written in, needs none.
+// True when the program's translation for the locale was found.
+bool InstallTranslations(const QLocale& locale);
 
 class CQuillmereApp : public QApplication {
   Q_OBJECT

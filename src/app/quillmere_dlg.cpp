@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "app/row_commands.h"
 #include "app/website_list_view.h"
 #include "app/website_table_model.h"
+#include "controls/contrast.h"
 #include "controls/enhanced_list.h"
 #include "controls/hyperlink.h"
 #include "controls/qt_shade.h"
@@ -50,7 +52,8 @@ constexpr int kMenuUnblockBitmap = 275;
 constexpr int kMenuVisitBitmap = 199;
 constexpr int kMenuCopyBitmap = 158;
 
-constexpr const char* kHelpToolTip = "Get more Help on using Hostgarde";
+constexpr const char* kHelpToolTip =
+    QT_TRANSLATE_NOOP("CQuillmereDlg", "Get more Help on using Hostgarde");
 
 // The buttons that the apply step disables while it runs.
 constexpr int kApplyButtons[] = {kIdRefreshStatus, kIdRefresh, kIdReport,   kIdSettings,
@@ -69,22 +72,30 @@ struct ButtonDecoration {
 };
 
 constexpr ButtonDecoration kButtonDecorations[] = {
-    {kIdRefreshStatus, "MS Shell Dlg", "Refresh the current status of all Websites", SHADE_VCURVE,
+    {kIdRefreshStatus, "MS Shell Dlg",
+     QT_TRANSLATE_NOOP("CQuillmereDlg", "Refresh the current status of all Websites"), SHADE_VCURVE,
      141, 155, 144, 4},
-    {kIdReport, nullptr, "Generate Hostgarde report to HTML/CSV/XML/JSON file", SHADE_VCURVE, 142,
-     153, 143, 8},
-    {kIdSettings, nullptr, "Customize Website Blocking operations...", SHADE_VCURVE, 202, 203, 204,
-     8},
-    {kIdRefresh, nullptr, "Refresh the Website Block list...", SHADE_VCURVE, 276, 277, 278, 8},
-    {kIdBlock, "Tahoma", "Block the selected Website now", SHADE_DIAGONAL, 0, 0, 0, 0},
-    {kIdUnblock, "Tahoma", "Unblock the selected Website now", SHADE_DIAGONAL, 0, 0, 0, 0},
-    {kIdBlockAll, "Tahoma", "Block all the above Websites now", SHADE_DIAGONAL, 0, 0, 0, 0},
-    {kIdUnblockAll, "Tahoma", "Unblock all the above Websites now", SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdReport, nullptr,
+     QT_TRANSLATE_NOOP("CQuillmereDlg", "Generate Hostgarde report to HTML/CSV/XML/JSON file"),
+     SHADE_VCURVE, 142, 153, 143, 8},
+    {kIdSettings, nullptr,
+     QT_TRANSLATE_NOOP("CQuillmereDlg", "Customize Website Blocking operations..."), SHADE_VCURVE,
+     202, 203, 204, 8},
+    {kIdRefresh, nullptr, QT_TRANSLATE_NOOP("CQuillmereDlg", "Refresh the Website Block list..."),
+     SHADE_VCURVE, 276, 277, 278, 8},
+    {kIdBlock, "Tahoma", QT_TRANSLATE_NOOP("CQuillmereDlg", "Block the selected Website now"),
+     SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdUnblock, "Tahoma", QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock the selected Website now"),
+     SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdBlockAll, "Tahoma", QT_TRANSLATE_NOOP("CQuillmereDlg", "Block all the above Websites now"),
+     SHADE_DIAGONAL, 0, 0, 0, 0},
+    {kIdUnblockAll, "Tahoma",
+     QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock all the above Websites now"), SHADE_DIAGONAL, 0, 0,
+     0, 0},
 };
 constexpr int kButtonFontHeight = 12;
 constexpr int kButtonFontWeight = 600;
-constexpr ColorRef kButtonTextColor = 0;          // black
-constexpr ColorRef kButtonHoverTextColor = 0xFF;  // red
+constexpr ColorRef kButtonHoverTextColor = 0xFF;  // red, made readable on the face
 
 // The context menu: command, text, picture; 0 for the "Copy  >>" popup.
 struct MenuItem {
@@ -94,19 +105,20 @@ struct MenuItem {
 };
 
 constexpr MenuItem kMenuItems[] = {
-    {kCmdBlock, "Block", kMenuBlockBitmap},
-    {kCmdUnblock, "Unblock", kMenuUnblockBitmap},
-    {kCmdBlockAll, "Block All", kMenuBlockBitmap},
-    {kCmdUnblockAll, "Unblock All", kMenuUnblockBitmap},
-    {kCmdVisitWebsite, "Visit Website", kMenuVisitBitmap},
-    {0, "Copy  >>", 0},
+    {kCmdBlock, QT_TRANSLATE_NOOP("CQuillmereDlg", "Block"), kMenuBlockBitmap},
+    {kCmdUnblock, QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock"), kMenuUnblockBitmap},
+    {kCmdBlockAll, QT_TRANSLATE_NOOP("CQuillmereDlg", "Block All"), kMenuBlockBitmap},
+    {kCmdUnblockAll, QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock All"), kMenuUnblockBitmap},
+    {kCmdVisitWebsite, QT_TRANSLATE_NOOP("CQuillmereDlg", "Visit Website"), kMenuVisitBitmap},
+    {0, QT_TRANSLATE_NOOP("CQuillmereDlg", "Copy  >>"), 0},
 };
 
 constexpr MenuItem kCopyMenuItems[] = {
-    {kCmdCopyRow, "Copy Entire Row", kMenuCopyBitmap},
-    {kCmdCopyWebsite, "Copy Website", kMenuCopyBitmap},
-    {kCmdCopyDomains, "Copy Website Domains List", kMenuCopyBitmap},
-    {kCmdCopyStatus, "Copy Current Status", kMenuCopyBitmap},
+    {kCmdCopyRow, QT_TRANSLATE_NOOP("CQuillmereDlg", "Copy Entire Row"), kMenuCopyBitmap},
+    {kCmdCopyWebsite, QT_TRANSLATE_NOOP("CQuillmereDlg", "Copy Website"), kMenuCopyBitmap},
+    {kCmdCopyDomains, QT_TRANSLATE_NOOP("CQuillmereDlg", "Copy Website Domains List"),
+     kMenuCopyBitmap},
+    {kCmdCopyStatus, QT_TRANSLATE_NOOP("CQuillmereDlg", "Copy Current Status"), kMenuCopyBitmap},
 };
 
 }  // namespace
@@ -139,7 +151,7 @@ CQuillmereDlg::~CQuillmereDlg() {
 
 CxShadeButton* CQuillmereDlg::AddButton(int id, const char* caption, const char* name,
                                         const QRect& rect) {
-  auto* button = new CxShadeButton(QString::fromUtf8(caption), this);
+  auto* button = new CxShadeButton(tr(caption), this);
   button->setObjectName(name);
   button->setGeometry(rect);
   connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
@@ -149,7 +161,7 @@ CxShadeButton* CQuillmereDlg::AddButton(int id, const char* caption, const char*
 
 void CQuillmereDlg::CreateControls() {
   const platform::DialogUnits du(font());
-  resize(du.Size(kTemplateWidth, kTemplateHeight));
+  resize(du.Size(kTemplateWidth, kTemplateHeight).boundedTo(AvailableSize()));
   // Centred on its screen: where it stands when restored, and what the login window, shown
   // before it, is centred on.
   if (QScreen* screen = this->screen()) {
@@ -175,11 +187,12 @@ void CQuillmereDlg::CreateControls() {
     return !g_bBlockingInProgress.load() && !(IsBlockingWorkerRunning() && !checkOnlyWorker_);
   });
 
-  AddButton(kIdBlock, "Block", "blockButton", du.Rect(128, 263, 54, 17));
-  AddButton(kIdUnblock, "Unblock", "unblockButton", du.Rect(194, 263, 54, 17));
-  AddButton(kIdBlockAll, "Block All", "blockAllButton", du.Rect(260, 263, 54, 17));
-  AddButton(kIdUnblockAll, "Unblock All", "unblockAllButton", du.Rect(325, 263, 54, 17));
-  AddButton(kIdRefresh, "Refresh", "refreshButton", du.Rect(432, 274, 67, 20))->hide();
+  AddButton(kIdBlock, QT_TR_NOOP("Block"), "blockButton", du.Rect(128, 263, 54, 17));
+  AddButton(kIdUnblock, QT_TR_NOOP("Unblock"), "unblockButton", du.Rect(194, 263, 54, 17));
+  AddButton(kIdBlockAll, QT_TR_NOOP("Block All"), "blockAllButton", du.Rect(260, 263, 54, 17));
+  AddButton(kIdUnblockAll, QT_TR_NOOP("Unblock All"), "unblockAllButton",
+            du.Rect(325, 263, 54, 17));
+  AddButton(kIdRefresh, QT_TR_NOOP("Refresh"), "refreshButton", du.Rect(432, 274, 67, 20))->hide();
 
   separator_ = new QFrame(this);
   separator_->setObjectName("separatorLine");
@@ -195,19 +208,43 @@ void CQuillmereDlg::CreateControls() {
                                kHostsCheckLineHeight);
   hostsCheckLine_->hide();  // until a check has run
 
-  AddButton(kIdRefreshStatus, "Refresh Status", "refreshStatusButton", du.Rect(7, 306, 91, 22))
+  AddButton(kIdRefreshStatus, QT_TR_NOOP("Refresh Status"), "refreshStatusButton",
+            du.Rect(7, 306, 91, 22))
       ->hide();
-  AddButton(kIdSettings, "Settings", "settingsButton", du.Rect(345, 308, 67, 20));
-  AddButton(kIdReport, "Report", "reportButton", du.Rect(432, 308, 67, 20));
+  AddButton(kIdSettings, QT_TR_NOOP("Settings"), "settingsButton", du.Rect(345, 308, 67, 20));
+  AddButton(kIdReport, QT_TR_NOOP("Report"), "reportButton", du.Rect(432, 308, 67, 20));
 
   auto addLink = [&](int id, const char* text, const char* name, const QRect& rect) {
-    auto* link = new CStaticHyperLink(QString::fromUtf8(text), this, id);
+    auto* link = new CStaticHyperLink(tr(text), this, id);
     link->setObjectName(name);
     link->setGeometry(rect);
     links_[id] = link;
   };
-  addLink(kIdAbout, "About", "aboutLink", du.Rect(441, 39, 27, 8));
-  addLink(kIdHelp, "Help", "helpLink", du.Rect(477, 39, 24, 8));
+  addLink(kIdAbout, QT_TR_NOOP("About"), "aboutLink", du.Rect(441, 39, 27, 8));
+  addLink(kIdHelp, QT_TR_NOOP("Help"), "helpLink", du.Rect(477, 39, 24, 8));
+
+  // What a screen reader says of the controls that show no text of their own.
+  list_->setAccessibleName(tr("Websites"));
+  hostsCheckLine_->setAccessibleName(tr("Check of the blocked websites"));
+  banner_->setAccessibleName(kMainWindowCaption);
+
+  // Tab goes through the controls that act, as they stand: the list, the four blocking
+  // buttons, Settings, Report, then the two labels at the top. F1 opens the help.
+  QWidget* order[] = {list_,
+                      buttons_.at(kIdBlock),
+                      buttons_.at(kIdUnblock),
+                      buttons_.at(kIdBlockAll),
+                      buttons_.at(kIdUnblockAll),
+                      buttons_.at(kIdSettings),
+                      buttons_.at(kIdReport),
+                      links_.at(kIdAbout),
+                      links_.at(kIdHelp)};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    setTabOrder(order[i], order[i + 1]);
+  }
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  help->setObjectName("helpShortcut");
+  connect(help, &QShortcut::activated, this, [this] { links_.at(kIdHelp)->Click(); });
 }
 
 void CQuillmereDlg::CreateContextMenu() {
@@ -221,11 +258,11 @@ void CQuillmereDlg::CreateContextMenu() {
       }
       first = false;
       if (item.command == 0) {
-        QMenu* copy = menu->addMenu(QString::fromUtf8(item.text));
+        QMenu* copy = menu->addMenu(tr(item.text));
         copy->setObjectName("copyMenu");
         continue;
       }
-      QAction* action = menu->addAction(ResourceIcon(item.bitmap), QString::fromUtf8(item.text));
+      QAction* action = menu->addAction(ResourceIcon(item.bitmap), tr(item.text));
       const int command = item.command;
       connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
       menuActions_[command] = action;
@@ -246,7 +283,7 @@ void CQuillmereDlg::DecorateControls() {
   CStaticHyperLink* help = links_.at(kIdHelp);
   help->SetLinkUrl(HelpUrl());
   help->SetTipEnabled(true);
-  help->SetToolTipText(kHelpToolTip);
+  help->SetToolTipText(tr(kHelpToolTip).toStdString());
   links_.at(kIdAbout)->SetNotifyParent(true);
 
   for (const ButtonDecoration& d : kButtonDecorations) {
@@ -254,10 +291,10 @@ void CQuillmereDlg::DecorateControls() {
     if (d.fontFace != nullptr) {
       button->SetLabelFont(d.fontFace, kButtonFontHeight, kButtonFontWeight, false, false);
     }
-    button->SetTipTexts(d.toolTip, "");
+    button->SetTipTexts(tr(d.toolTip).toStdString(), "");
     button->ApplyShade(d.shade);
-    button->SetTextColor(kButtonTextColor);
-    button->SetHoverTextColor(kButtonHoverTextColor);
+    // The palette's button text (black in a light theme) and red under the pointer.
+    button->UsePaletteTextColors(kButtonHoverTextColor);
     if (d.icon != 0) {
       button->SetIcon(d.icon, d.disabledIcon, d.hoverIcon, d.iconOffset);
     }
@@ -267,6 +304,16 @@ void CQuillmereDlg::DecorateControls() {
   measures_.blockWidth = buttons_.at(kIdBlock)->width();
   measures_.reportWidth = buttons_.at(kIdReport)->width();
   measures_.bannerHeight = banner_->height();
+}
+
+QSize CQuillmereDlg::AvailableSize() const {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) {
+    return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  // The frame the window manager adds is not part of the window's own size.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  return screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0));
 }
 
 CxShadeButton* CQuillmereDlg::Button(int id) const {
@@ -346,7 +393,9 @@ bool CQuillmereDlg::OnInitDialog() {
 
   InitMainWindowControls();
   layoutReady_ = true;
-  setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+  // Never larger than the screen leaves room for: on a small or scaled screen (1920 x 1080 at
+  // scale 2 leaves 960 x 540 and less) the window still fits, buttons and all.
+  setMinimumSize(QSize(kMinWindowWidth, kMinWindowHeight).boundedTo(AvailableSize()));
   ShowMaximizedOnDesktop(*this);
   // Once, over the window: the custom websites whose stored lists are left out of the hosts file.
   settings_.ReportUncheckedCustomSites();
@@ -690,9 +739,13 @@ void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table) {
 void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
   hostsCheckSummary_ = VerifySummary(report);
   const std::string details = VerifyDetails(report);
+  // Green or red, readable on all of the shaded background (from the palette's dark colour to
+  // its light one) in a light theme or a dark one.
   QPalette palette = hostsCheckLine_->palette();
+  const ColorRef signal = report.Passed() ? Rgb(0x1A, 0x7F, 0x37) : Rgb(0xC0, 0x00, 0x00);
   palette.setColor(QPalette::WindowText,
-                   report.Passed() ? QColor(0x1A, 0x7F, 0x37) : QColor(0xC0, 0x00, 0x00));
+                   ToQColor(ReadableOn(signal, FromQColor(palette.color(QPalette::Dark)),
+                                       FromQColor(palette.color(QPalette::Light)), kTextContrast)));
   hostsCheckLine_->setPalette(palette);
   hostsCheckLine_->setToolTip(QString::fromUtf8(details));
   list_->SetToolTipNote(details);
@@ -783,6 +836,36 @@ void CQuillmereDlg::LayoutControls(int cx, int cy) {
     control->setGeometry(p.x, p.y, width, height);
     if (p.makeVisible) {
       control->show();
+    }
+  }
+  // The "About" and "Help" labels stand on the banner: their colours must read on the part of
+  // the picture behind them.
+  for (auto& [id, link] : links_) {
+    // The middle of the label's height, where its letters stand (not the banner's edge below).
+    const QRect letters = link->geometry().adjusted(0, link->height() / 4, 0, -link->height() / 4);
+    const QRect behind = letters & banner_->geometry();
+    if (!behind.isEmpty()) {
+      const QImage picture = banner_->grab(behind.translated(-banner_->pos())).toImage();
+      ColorRef darkest = kColorNone;
+      ColorRef lightest = kColorNone;
+      double low = 2;
+      double high = -1;
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          const QRgb p = picture.pixel(x, y);
+          const ColorRef c = Rgb(qRed(p), qGreen(p), qBlue(p));
+          const double l = RelativeLuminance(c);
+          if (l < low) {
+            low = l;
+            darkest = c;
+          }
+          if (l > high) {
+            high = l;
+            lightest = c;
+          }
+        }
+      }
+      link->SetBackdrop(darkest, lightest);
     }
   }
   list_->SetColumnWidth(1, layout.domainsColumnWidth);

@@ -25,6 +25,7 @@
 #include "controls/shaded_background.h"
 #include "hosts/blocking_engine.h"
 #include "hosts/verify.h"
+#include "platform/message.h"
 #include "report/export_command.h"
 #include "report/report.h"
 #include "settings/settings_dlg.h"
@@ -40,12 +41,13 @@ class QLabel;
 class QMenu;
 
 inline constexpr const char* kMainWindowCaption = "Korvane Hostgarde";
-inline constexpr const char* kBlockingSuccessMessage =
+inline constexpr const char* kBlockingSuccessMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Successfully Blocked/Unblocked selected Websites on your computer.\n\nYou can close this "
     "software now, no need to run it in the background.\n\nYou may have to close and reopen the "
-    "applications (like your web browsers) for changes to take effect.";
-inline constexpr const char* kBlockingInProgressMessage =
-    "Website Blocking operation is in progress... Please wait for a while & try again";
+    "applications (like your web browsers) for changes to take effect.");
+inline constexpr const char* kBlockingInProgressMessage = HG_TRANSLATE_NOOP(
+    "Messages", "Website Blocking operation is in progress... Please wait for a while & try again");
 // How long a blocking command shows its marked rows before the worker starts.
 inline constexpr unsigned kMarkedRowsPauseMs = 400;
 // The exit code of a start that ends because settings.db is there but cannot be read whole, or
@@ -181,6 +183,8 @@ class CQuillmereDlg : public QDialog {
 
  private:
   void CreateControls();
+  // The room the window's screen leaves for the window, without its frame.
+  QSize AvailableSize() const;
   CxShadeButton* AddButton(int id, const char* caption, const char* name, const QRect& rect);
   void CreateContextMenu();
   void DecorateControls();

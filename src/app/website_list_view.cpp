@@ -1,5 +1,6 @@
 #include "app/website_list_view.h"
 
+#include <QCoreApplication>
 #include <QFont>
 
 #include "app/website_table_model.h"
@@ -62,5 +63,6 @@ void SetUpWebsiteList(CEnhancedListCtrl& list, WebsiteTableModel& model) {
 
   // Drawn for every row at every paint: an icon that keeps its renders itself.
   list.SetImageList({ResourceIconKept(kRowIcon)}, kRowIconSize);
-  list.SetToolTipText(kWebsiteListToolTip);
+  list.SetToolTipText(
+      QCoreApplication::translate("WebsiteList", kWebsiteListToolTip).toStdString());
 }

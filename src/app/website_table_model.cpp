@@ -1,6 +1,7 @@
 #include "app/website_table_model.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include "controls/cell_list_model.h"
 #include "controls/list_core.h"
@@ -8,8 +9,17 @@
 
 namespace {
 
-constexpr const char* kCaptions[] = {"Website", "Website Domains List", "Current Status", "",
-                                     "",        "Back Color Code",      "Text Color Code"};
+constexpr const char* kCaptions[] = {QT_TRANSLATE_NOOP("WebsiteTableModel", "Website"),
+                                     QT_TRANSLATE_NOOP("WebsiteTableModel", "Website Domains List"),
+                                     QT_TRANSLATE_NOOP("WebsiteTableModel", "Current Status"),
+                                     "",
+                                     "",
+                                     "Back Color Code",
+                                     "Text Color Code"};
+// The statuses as the list shows them; the table keeps them in English (reports, copies).
+[[maybe_unused]] constexpr const char* kShownStatuses[] = {
+    QT_TRANSLATE_NOOP("WebsiteTableModel", "Blocked"),
+    QT_TRANSLATE_NOOP("WebsiteTableModel", "Not Blocked")};
 
 QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,6 +53,10 @@ QVariant WebsiteTableModel::data(const QModelIndex& index, int role) const {
   const std::optional<RowColors> colors = table_.Colors(row);
   switch (role) {
     case Qt::DisplayRole:
+      if (column == kColumnStatus) {
+        const std::string& status = table_.Cell(row, kColumnStatus);
+        return QCoreApplication::translate("WebsiteTableModel", status.c_str());
+      }
       if (column < kWebsiteColumnCount) {
         return FromBytes(table_.Cell(row, static_cast<WebsiteColumn>(column)));
       }
@@ -68,7 +82,9 @@ QVariant WebsiteTableModel::headerData(int section, Qt::Orientation orientation,
     return {};
   }
   if (role == Qt::DisplayRole) {
-    return QString::fromUtf8(kCaptions[section]);
+    return *kCaptions[section] != '\0' && section <= kColumnStatus
+               ? QCoreApplication::translate("WebsiteTableModel", kCaptions[section])
+               : QString::fromUtf8(kCaptions[section]);
   }
   if (role == Qt::TextAlignmentRole) {
     return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,7 +1,9 @@
 #include "controls/enhanced_list.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -10,9 +12,38 @@
 #include <numeric>
 #include <utility>
 
+#include "controls/accessible.h"
+#include "controls/contrast.h"
 #include "controls/qt_shade.h"
 
 namespace {
+
+// A row's stored background as shown under the list's palette. The design's white is the
+// palette's base; a pale background of the program's own (a custom website's light blue) stays on
+// a light base and becomes a shade of the base in the same hue on a dark one; a strong signal
+// colour (the red of a marked row, the blue of a changed one) stays as it is.
+QColor ShownBackground(const QColor& stored, const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  if (stored == QColor(Qt::white)) {
+    return base;
+  }
+  const bool pale = stored.hslSaturation() < 128 || stored.lightness() > 200;
+  if (!pale || IsLightColor(FromQColor(base))) {
+    return stored;
+  }
+  return QColor::fromHsl(stored.hslHue(), 90, std::min(255, base.lightness() + 28));
+}
+
+// A row's stored text colour on the background it is shown on: the design's black is the
+// palette's text; a colour of the program's own (a blocked website's red) stays in its hue,
+// readable on that background.
+QColor ShownText(const QColor& stored, const QColor& storedBack, const QColor& shownBack,
+                 const QPalette& palette) {
+  if (stored == QColor(Qt::black) && storedBack == QColor(Qt::white)) {
+    return palette.color(QPalette::Active, QPalette::Text);
+  }
+  return ToQColor(WithContrast(FromQColor(stored), FromQColor(shownBack), kTextContrast));
+}
 
 QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), text.size());
@@ -37,8 +68,10 @@ class RowColorDelegate : public QStyledItemDelegate {
     const QVariant text = index.data(Qt::ForegroundRole);
     const QVariant back = index.data(Qt::BackgroundRole);
     if (!selected && text.isValid() && back.isValid()) {
-      opt.backgroundBrush = QBrush(back.value<QColor>());
-      opt.palette.setColor(QPalette::Text, text.value<QColor>());
+      const QColor shownBack = ShownBackground(back.value<QColor>(), opt.palette);
+      opt.backgroundBrush = QBrush(shownBack);
+      opt.palette.setColor(QPalette::Text, ShownText(text.value<QColor>(), back.value<QColor>(),
+                                                     shownBack, opt.palette));
     } else {
       opt.backgroundBrush = QBrush();
     }
@@ -133,6 +166,7 @@ void CHeaderCtrlEx::initStyleOptionForIndex(QStyleOptionHeader* option, int logi
 
 CEnhancedListCtrl::CEnhancedListCtrl(QWidget* parent) : QTreeView(parent) {
   InstallQtShadeColors();
+  InstallAccessibleInterfaces();
   header_ = new CHeaderCtrlEx(this);
   header_->Init(this);
   cells_ = new CellListModel(this);
@@ -473,8 +507,59 @@ void CEnhancedListCtrl::focusInEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+// The tree view would tell assistive technology of its cells by its own count of columns, the
+// shut ones among them: the list tells it of the cells it exposes (see accessible.h).
 void CEnhancedListCtrl::selectionChanged(const QItemSelection& selected,
                                          const QItemSelection& deselected) {
-  QTreeView::selectionChanged(selected, deselected);
+  QAbstractItemView::selectionChanged(selected, deselected);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&event);
+  }
   emit itemSelectionChanged();
+}
+
+void CEnhancedListCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  // Every column shows the focus: both rows are repainted whole.
+  for (const QModelIndex& index : {previous, current}) {
+    if (index.isValid()) {
+      const QRect cell = visualRect(index);
+      viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+    }
+  }
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    int child = AccessibleCellIndex(*this, current);
+    for (int column = 0; child < 0 && column < model()->columnCount(); ++column) {
+      child = AccessibleCellIndex(*this, current.siblingAtColumn(column));
+    }
+    if (child >= 0) {
+      QAccessibleEvent event(this, QAccessible::Focus);
+      event.setChild(child);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+}
+
+void CEnhancedListCtrl::keyPressEvent(QKeyEvent* event) {
+  // The context menu key, and Shift+F10 as on other desktops: the menu of the current row,
+  // opened beside it.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (menuKey && contextMenuPolicy() == Qt::CustomContextMenu) {
+    int row = GetFirstSelectedItem();
+    if (currentIndex().isValid() && IsItemSelected(currentIndex().row())) {
+      row = currentIndex().row();
+    }
+    QPoint at(viewport()->width() / 4, 0);
+    if (row >= 0) {
+      scrollTo(model()->index(row, 0));
+      const QRect cell = visualRect(model()->index(row, 0));
+      at = QPoint(cell.left() + cell.width() / 2, cell.bottom());
+    }
+    emit customContextMenuRequested(at);
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 #include <utility>
 
+#include "controls/accessible.h"
+#include "controls/contrast.h"
 #include "controls/qt_shade.h"
 
 namespace {
@@ -32,6 +35,8 @@ CStaticHyperLink::CStaticHyperLink(const QString& text, QWidget* parent, int con
   setFont(linkFont);
   setCursor(Qt::PointingHandCursor);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);  // reached with Tab, as a button is
+  InstallAccessibleInterfaces();
 }
 
 CStaticHyperLink::Launcher CStaticHyperLink::SetLauncher(Launcher launcher) {
@@ -57,8 +62,82 @@ void CStaticHyperLink::paintEvent(QPaintEvent* /*event*/) {
   painter.setFont(font());
   painter.setPen(ToQColor(CurrentColor()));
   const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
-  painter.drawText(contentsRect().adjusted(margin(), margin(), -margin(), -margin()), flags,
-                   text());
+  const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  painter.drawText(area, flags, text());
+  if (hasFocus()) {
+    // A solid frame around the text in the colour of the text: seen at once, light theme or dark.
+    QRect box = painter.boundingRect(area, flags, text()).adjusted(-2, -1, 2, 1) & rect();
+    painter.setPen(QPen(ToQColor(CurrentColor()), 1, Qt::SolidLine));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+  }
+}
+
+void CStaticHyperLink::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+      if (!event->isAutoRepeat()) {
+        Click();
+      }
+      event->accept();
+      return;
+    default:
+      QLabel::keyPressEvent(event);
+  }
+}
+
+void CStaticHyperLink::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  update();
+}
+
+void CStaticHyperLink::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  update();
+}
+
+namespace {
+
+ColorRef ReadableOnBackdrop(ColorRef color, ColorRef dark, ColorRef light, const QPalette& pal) {
+  if (dark == kColorNone) {
+    dark = FromQColor(pal.color(QPalette::Active, QPalette::Dark));
+    light = FromQColor(pal.color(QPalette::Active, QPalette::Light));
+  }
+  return ReadableOn(color, dark, light, kTextContrast);
+}
+
+}  // namespace
+
+void CStaticHyperLink::SetBackdrop(ColorRef darkest, ColorRef lightest) {
+  backdropDark_ = darkest;
+  backdropLight_ = lightest;
+  update();
+}
+
+ColorRef CStaticHyperLink::NormalColor() const {
+  if (!paletteColors_) {
+    return normalColor_;
+  }
+  return ReadableOnBackdrop(FromQColor(palette().color(QPalette::Active, QPalette::Link)),
+                            backdropDark_, backdropLight_, palette());
+}
+
+ColorRef CStaticHyperLink::HoverColor() const {
+  if (!paletteColors_) {
+    return hoverColor_;
+  }
+  if (hoverColor_ == kColorNone) {
+    return NormalColor();
+  }
+  return ReadableOnBackdrop(hoverColor_, backdropDark_, backdropLight_, palette());
+}
+
+void CStaticHyperLink::UsePaletteColors(ColorRef hoverHue) {
+  paletteColors_ = true;
+  hoverColor_ = hoverHue;
+  update();
 }
 
 void CStaticHyperLink::mouseMoveEvent(QMouseEvent* event) {
@@ -108,6 +187,7 @@ void CStaticHyperLink::Click() {
 }
 
 void CStaticHyperLink::SetLinkColors(ColorRef normal, ColorRef hover) {
+  paletteColors_ = false;
   normalColor_ = normal;
   hoverColor_ = hover;
   update();

@@ -1,6 +1,9 @@
 // CStaticHyperLink: a text label that acts as a link. Underlined text that changes colour under
 // the pointer, a hand pointer, an optional tooltip, and a click that either opens its address
-// through the browser launcher or tells the parent window which label was clicked.
+// through the browser launcher or tells the parent window which label was clicked. It takes the
+// keyboard focus with Tab (a frame shows it) and Enter or Space act as a click. Its colours
+// follow the palette (the link colour, and red under the pointer, both readable on the shaded
+// background, whose middle is the button face) unless fixed colours are set.
 #pragma once
 
 #include <QEvent>
@@ -51,8 +54,10 @@ class CStaticHyperLink : public QLabel {
   void SetControlId(int controlId) { controlId_ = controlId; }
 
   bool IsHovering() const { return hover_; }
-  // The colour the text is drawn in now.
-  ColorRef CurrentColor() const { return hover_ ? hoverColor_ : normalColor_; }
+  // The colour the text is drawn in now, and the two it is drawn in.
+  ColorRef CurrentColor() const { return hover_ ? HoverColor() : NormalColor(); }
+  ColorRef NormalColor() const;
+  ColorRef HoverColor() const;
 
   // Installs the launcher for every label and returns the previous one; an empty launcher
   // restores the default.
@@ -62,8 +67,18 @@ class CStaticHyperLink : public QLabel {
   void SetNotifyParent(bool notify) { notifyParent_ = notify; }
   // Tooltip texts may be set.
   void SetTipEnabled(bool enabled) { tipEnabled_ = enabled; }
-  // The text's colour, and its colour under the pointer.
+  // Fixed colours for the text, and for the text under the pointer.
   void SetLinkColors(ColorRef normal, ColorRef hover);
+  // Colours from the palette (the default): the link colour, and under the pointer hoverHue
+  // (kColorNone: the link colour too), both made readable on the window's background.
+  void UsePaletteColors(ColorRef hoverHue);
+  // The darkest and lightest colours of what the label stands on, which its palette colours must
+  // read on. By default the shaded background of the program's windows: the palette's dark and
+  // light colours, the ends of its ramp.
+  void SetBackdrop(ColorRef darkest, ColorRef lightest);
+
+  // Activates the link as a click does.
+  void Click();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,15 +86,20 @@ class CStaticHyperLink : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void SetHover(bool hover);
-  void Click();
 
   int controlId_ = 0;
   bool notifyParent_ = false;
   bool tipEnabled_ = false;
-  ColorRef normalColor_ = Rgb(40, 40, 40);  // dark grey
+  bool paletteColors_ = true;
+  ColorRef backdropDark_ = kColorNone;
+  ColorRef backdropLight_ = kColorNone;
+  ColorRef normalColor_ = Rgb(40, 40, 40);  // dark grey, when fixed colours are asked for
   ColorRef hoverColor_ = Rgb(255, 0, 0);    // red
   bool hover_ = false;
   bool pressed_ = false;

@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -168,10 +169,16 @@ QIcon ResourceIconKept(int id) {
   return QIcon(new PictureEngine(path, true));
 }
 
-QPixmap ResourcePixmap(int id, QSize size) {
+QPixmap ResourcePixmap(int id, QSize size, qreal ratio) {
   const QString path = ResourcePath(id);
   if (path.isEmpty()) {
     return {};
   }
-  return QPixmap::fromImage(Render(path, size));
+  if (!size.isValid()) {
+    size = ResourceSize(id);
+  }
+  ratio = std::max<qreal>(ratio, 1.0);
+  QPixmap pixmap = QPixmap::fromImage(Render(path, (QSizeF(size) * ratio).toSize()));
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
 }

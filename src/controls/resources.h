@@ -21,5 +21,7 @@ QIcon ResourceIcon(int id);
 // when it is first drawn at it.
 QIcon ResourceIconKept(int id);
 
-// The picture rendered at size (its own size when size is invalid), or a null pixmap.
-QPixmap ResourcePixmap(int id, QSize size = QSize());
+// The picture rendered at size (its own size when size is invalid), or a null pixmap. With a
+// device pixel ratio above 1 it is rendered with that many more pixels and says so, so that it
+// stays sharp on a scaled screen.
+QPixmap ResourcePixmap(int id, QSize size = QSize(), qreal ratio = 1.0);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "controls/accessible.h"
+#include "controls/contrast.h"
 #include "controls/qt_shade.h"
 #include "controls/resources.h"
 
@@ -32,6 +34,7 @@ CxShadeButton::CxShadeButton(QWidget* parent) : CxShadeButton(QString(), parent)
 
 CxShadeButton::CxShadeButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   InstallQtShadeColors();
+  InstallAccessibleInterfaces();
   textColor_ = FromQColor(palette().color(QPalette::Active, QPalette::ButtonText));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -173,14 +176,17 @@ void CxShadeButton::paintEvent(QPaintEvent* /*event*/) {
   }
 
   if (hasFocus() && focusRectMargin_ > 0) {
+    // A solid frame two pixels wide in the highlight colour: the keyboard's place must be seen
+    // at a glance, on a light face or a dark one.
     const ButtonRect frame = FocusFrameFor(w, h, focusRectMargin_);
-    DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.top);
-    DrawAt(&painter, faces_.focusHorizontal, frame.left + 1, frame.bottom);
-    DrawAt(&painter, faces_.focusVertical, frame.left, frame.top + 1);
-    DrawAt(&painter, faces_.focusVertical, frame.right, frame.top + 1);
+    painter.save();
+    painter.setPen(QPen(FocusFrameColor(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(frame.left + 1, frame.top + 1, frame.right - frame.left - 1,
+                            frame.bottom - frame.top - 1));
+    painter.restore();
   }
-  const ColorRef color = hover_ && hoverTextColor_ != kColorNone ? hoverTextColor_ : textColor_;
-  DrawCaption(painter, caption, ToQColor(color));
+  DrawCaption(painter, caption, ToQColor(hover_ ? HoverTextColor() : TextColor()));
 }
 
 void CxShadeButton::mouseMoveEvent(QMouseEvent* event) {
@@ -232,12 +238,60 @@ void CxShadeButton::focusOutEvent(QFocusEvent* event) {
 
 void CxShadeButton::SetTextColor(ColorRef color) {
   textColor_ = color;
+  paletteTextColors_ = false;
   update();
 }
 
 void CxShadeButton::SetHoverTextColor(ColorRef color) {
   hoverTextColor_ = color;
+  paletteTextColors_ = false;
   update();
+}
+
+void CxShadeButton::UsePaletteTextColors(ColorRef hoverHue) {
+  hoverHue_ = hoverHue;
+  paletteTextColors_ = true;
+  update();
+}
+
+namespace {
+
+// The caption's colour made readable on every pixel of the face it is drawn on (the face's
+// darkest and lightest colours), or on the palette's button face before the faces are built.
+ColorRef ReadableOnFace(ColorRef color, const CShadeDib& face, const QPalette& pal) {
+  const ColorRange range = ImageColorRange(face, 2, 2, face.Width() - 2, face.Height() - 2);
+  if (range.darkest == kColorNone) {
+    return WithContrast(color, FromQColor(pal.color(QPalette::Active, QPalette::Button)),
+                        kTextContrast);
+  }
+  return ReadableOn(color, range.darkest, range.lightest, kTextContrast);
+}
+
+}  // namespace
+
+ColorRef CxShadeButton::TextColor() const {
+  if (!paletteTextColors_) {
+    return textColor_;
+  }
+  return ReadableOnFace(FromQColor(palette().color(QPalette::Active, QPalette::ButtonText)),
+                        faces_.normal, palette());
+}
+
+ColorRef CxShadeButton::HoverTextColor() const {
+  if (!paletteTextColors_) {
+    return hoverTextColor_ != kColorNone ? hoverTextColor_ : textColor_;
+  }
+  if (hoverHue_ == kColorNone) {
+    return TextColor();
+  }
+  return ReadableOnFace(hoverHue_, faces_.hover, palette());
+}
+
+QColor CxShadeButton::FocusFrameColor() const {
+  // A frame is no text: the guidelines ask 3:1 of what marks a control's state.
+  const QPalette& pal = palette();
+  return ToQColor(WithContrast(FromQColor(pal.color(QPalette::Active, QPalette::Highlight)),
+                               FromQColor(pal.color(QPalette::Active, QPalette::Button)), 3.0));
 }
 
 void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
@@ -246,6 +300,5 @@ void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, 
   button->SetTipTexts(toolTip);
   button->ApplyShade(SHADE_VCURVE);
   button->SetIcon(icon, disabledIcon, hoverIcon, 4);
-  button->SetTextColor(Rgb(0, 0, 0));
-  button->SetHoverTextColor(Rgb(255, 0, 0));
+  button->UsePaletteTextColors(Rgb(255, 0, 0));
 }

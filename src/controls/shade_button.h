@@ -40,8 +40,15 @@ class CxShadeButton : public QPushButton {
   // (kColorNone: the caption colour).
   void SetTextColor(ColorRef color);
   void SetHoverTextColor(ColorRef color);
-  ColorRef TextColor() const { return textColor_; }
-  ColorRef HoverTextColor() const { return hoverTextColor_; }
+  // Caption colours that follow the palette, light or dark: ButtonText, and under the pointer
+  // hoverHue; each made readable (kTextContrast) on the button's face. Fixed colours set later
+  // replace them.
+  void UsePaletteTextColors(ColorRef hoverHue);
+  // The colours the caption is drawn in now.
+  ColorRef TextColor() const;
+  ColorRef HoverTextColor() const;
+  // The colour of the focus frame: the palette's highlight, made visible on the face.
+  QColor FocusFrameColor() const;
   // The inset of the focus rectangle and the caption.
   int FocusRectMargin() const { return focusRectMargin_; }
 
@@ -70,6 +77,8 @@ class CxShadeButton : public QPushButton {
 
   ColorRef textColor_;
   ColorRef hoverTextColor_ = kColorNone;
+  bool paletteTextColors_ = false;
+  ColorRef hoverHue_ = kColorNone;
   std::int16_t focusRectMargin_ = 4;
   std::optional<QFont> captionFont_;
   std::string tipText_;
@@ -90,7 +99,8 @@ class CxShadeButton : public QPushButton {
 };
 
 // The look of the push buttons of the program's smaller windows: caption font "MS Shell Dlg",
-// 12 pixels, weight 600; the vertical-curve shade; black text that turns red under the pointer;
-// an icon 4 pixels from the left edge. Set the button's geometry first.
+// 12 pixels, weight 600; the vertical-curve shade; the palette's button text that turns red under
+// the pointer (both readable on the face); an icon 4 pixels from the left edge. Set the button's
+// geometry first.
 void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
                           int hoverIcon);

@@ -80,8 +80,10 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
   }
 
   if (mode != kReapplyMode && settings_.UpdateAllStatusInFile() == 0) {
-    std::string text = kStatusNotSavedMessage;
-    text.replace(text.find("%s"), 2, settings_.SettingsFilePath());
+    std::string text = platform::TranslateMessage(kStatusNotSavedMessage);
+    const size_t at = text.find("%s");
+    text = at == std::string::npos ? text + "\n" + settings_.SettingsFilePath()
+                                   : text.replace(at, 2, settings_.SettingsFilePath());
     platform::ShowMessage(owner_, text, platform::MessageIcon::Warning);
     return 0;
   }

@@ -14,31 +14,37 @@ class SettingsData;
 // Re-apply after the settings window: statuses are not saved to settings.db.
 inline constexpr int kReapplyMode = -5;
 
-inline constexpr const char* kHostsNotFoundMessage =
+inline constexpr const char* kHostsNotFoundMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to find required resource on your computer. Please try again and if the problem "
-    "persists then please see \"Troubleshooting\" in the user guide.";
-inline constexpr const char* kRemoveListingFailedMessage =
+    "persists then please see \"Troubleshooting\" in the user guide.");
+inline constexpr const char* kRemoveListingFailedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to remove old listing from your computer. Please make sure you have admin "
     "permissions and try running this application again with administrator rights (sudo, or "
-    "confirming the password prompt).";
-inline constexpr const char* kOpenResourceFailedMessage =
+    "confirming the password prompt).");
+inline constexpr const char* kOpenResourceFailedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to open required resource on your computer. Please make sure you have admin "
     "permissions and try running this application with administrator rights (sudo, or "
-    "confirming the password prompt).";
-inline constexpr const char* kBlockFailedMessage =
+    "confirming the password prompt).");
+inline constexpr const char* kBlockFailedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to Block or Unblock websites. Please make sure you have admin permissions and try "
     "running this application with administrator rights (sudo, or confirming the password "
-    "prompt).";
-inline constexpr const char* kHostsKeptChangingMessage =
+    "prompt).");
+inline constexpr const char* kHostsKeptChangingMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to Block or Unblock websites: another program keeps changing the hosts file. Please "
-    "try again when it has finished.";
-inline constexpr const char* kPromptCancelledMessage =
-    "Blocking needs administrator rights: the password prompt was cancelled";
+    "try again when it has finished.");
+inline constexpr const char* kPromptCancelledMessage = HG_TRANSLATE_NOOP(
+    "Messages", "Blocking needs administrator rights: the password prompt was cancelled");
 // "%s" stands for the settings file's path.
-inline constexpr const char* kStatusNotSavedMessage =
+inline constexpr const char* kStatusNotSavedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "Successfully Blocked or Unblocked selected websites. \n\nBut could not save changes to "
     "Settings file (%s).  Please check file permissions again and make sure Settings file is "
-    "writable. ";
+    "writable. ");
 
 // The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {

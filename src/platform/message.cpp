@@ -44,4 +44,27 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
   return std::exchange(Handler(), std::move(handler));
 }
 
+namespace {
+
+MessageTranslator& Translator() {
+  static MessageTranslator translator;
+  return translator;
+}
+
+}  // namespace
+
+std::string TranslateMessage(const char* text) {
+  MessageTranslator translator;
+  {
+    std::lock_guard<std::mutex> lock(HandlerMutex());
+    translator = Translator();
+  }
+  return translator ? translator(text) : std::string(text);
+}
+
+MessageTranslator SetMessageTranslator(MessageTranslator translator) {
+  std::lock_guard<std::mutex> lock(HandlerMutex());
+  return std::exchange(Translator(), std::move(translator));
+}
+
 }  // namespace platform

@@ -5,9 +5,15 @@
 #include <functional>
 #include <string>
 
+// Marks a text for Qt's translation tools (lupdate is told that this macro is QT_TRANSLATE_NOOP)
+// and stands for the text itself: the plain libraries need no Qt to have their texts translated.
+#define HG_TRANSLATE_NOOP(context, text) text
+
 namespace platform {
 
 inline constexpr const char* kMessageTitle = "Korvane Hostgarde";
+// The translation context of every message text.
+inline constexpr const char* kMessageContext = "Messages";
 
 enum class MessageIcon { Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo };
@@ -26,5 +32,12 @@ MessageAnswer ShowMessage(MessageOwner owner, const std::string& text, MessageIc
 
 // Installs a handler and returns the one it replaces. An empty handler restores the default.
 MessageHandler SetMessageHandler(MessageHandler handler);
+
+// A message text (marked with HG_TRANSLATE_NOOP in kMessageContext) in the user's language, for
+// texts that are filled in before they are shown; the text itself until the window installs its
+// translator. The message box translates whole texts itself.
+std::string TranslateMessage(const char* text);
+using MessageTranslator = std::function<std::string(const char* text)>;
+MessageTranslator SetMessageTranslator(MessageTranslator translator);
 
 }  // namespace platform

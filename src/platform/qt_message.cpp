@@ -1,5 +1,6 @@
 #include "platform/qt_message.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -30,8 +31,10 @@ MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, Message
   QMessageBox::StandardButtons qbuttons =
       buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
   auto* parent = static_cast<QWidget*>(const_cast<void*>(owner));
-  QMessageBox box(qicon, QString::fromUtf8(kMessageTitle), QString::fromUtf8(text), qbuttons,
-                  parent);
+  // Shown in the user's language: a text as the program wrote it is found in the translation;
+  // one that was filled in is already translated (TranslateMessage) and shows as it is.
+  QMessageBox box(qicon, QString::fromUtf8(kMessageTitle),
+                  QCoreApplication::translate(kMessageContext, text.c_str()), qbuttons, parent);
   int result = box.exec();
   if (buttons == MessageButtons::YesNo) {
     return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -43,6 +46,9 @@ MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, Message
 
 void InstallQtMessageHandler() {
   SetMessageHandler(ShowQtMessage);
+  SetMessageTranslator([](const char* text) {
+    return QCoreApplication::translate(kMessageContext, text).toStdString();
+  });
 }
 
 }  // namespace platform

@@ -49,14 +49,15 @@ CLoginDlg::~CLoginDlg() = default;
 void CLoginDlg::CreateControls() {
   setObjectName("loginDialog");
   const platform::DialogUnits du =
-      platform::SetUpTemplateWindow(*this, kLoginCaption, kWidth, kHeight);
+      platform::SetUpTemplateWindow(*this, tr(kLoginCaption), kWidth, kHeight);
 
   banner_ = new QLabel(this);
   banner_->setObjectName("bannerPicture");
   banner_->setGeometry(du.Rect(0, 0, 300, 40));
-  banner_->setPixmap(ResourcePixmap(kLoginBannerBitmap, banner_->size()));
+  banner_->setPixmap(
+      ResourcePixmap(kLoginBannerBitmap, banner_->size(), banner_->devicePixelRatioF()));
 
-  heading_ = new QLabel("Enter Login Password", this);
+  heading_ = new QLabel(tr("Enter Login Password"), this);
   heading_->setObjectName("headingLabel");
   heading_->setGeometry(du.Rect(91, 54, 162, 12));
 
@@ -67,14 +68,15 @@ void CLoginDlg::CreateControls() {
   password_->setEchoMode(QLineEdit::Password);
   password_->setMaxLength(kMaxPasswordChars);
   password_->setGeometry(du.Rect(36, 94, 228, 16));
+  password_->setAccessibleName(tr("Login Password"));
 
-  login_ = new CxShadeButton("Login", this);
+  login_ = new CxShadeButton(tr("Login"), this);
   login_->setObjectName("loginButton");
   login_->setGeometry(du.Rect(58, 126, 76, 21));
   login_->setDefault(true);
   connect(login_, &QPushButton::clicked, this, &CLoginDlg::OnLogin);
 
-  cancel_ = new CxShadeButton("Cancel", this);
+  cancel_ = new CxShadeButton(tr("Cancel"), this);
   cancel_->setObjectName("cancelButton");
   cancel_->setGeometry(du.Rect(165, 126, 76, 21));
   cancel_->setAutoDefault(false);
@@ -83,17 +85,21 @@ void CLoginDlg::CreateControls() {
   EtchedLine(this, du.Rect(5, 167, 289, 1), "bottomLine");
 
   note_ = new QLabel(
-      "Note: If you have forgotten the password then please remove settings.db to reset all "
-      "settings.",
+      tr("Note: If you have forgotten the password then please remove settings.db to reset."),
       this);
+  note_->setToolTip(
+      tr("Removing settings.db resets all settings: every website Not Blocked, no "
+         "custom websites and no login password."));
   note_->setObjectName("noteLabel");
   note_->setGeometry(du.Rect(7, 172, 287, 8));
 }
 
 void CLoginDlg::OnInitDialog() {
   heading_->setFont(MakeLogFont("MS Shell Dlg", 19, 700));
-  DecorateDialogButton(login_, "Click here to login & launch 'Hostgarde'", 280, 280, 281);
-  DecorateDialogButton(cancel_, "Click here to cancel the login operation", 250, 251, 252);
+  DecorateDialogButton(login_, tr("Click here to login & launch 'Hostgarde'").toStdString().c_str(),
+                       280, 280, 281);
+  DecorateDialogButton(
+      cancel_, tr("Click here to cancel the login operation").toStdString().c_str(), 250, 251, 252);
 }
 
 void CLoginDlg::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/shaded_background.h"
+#include "platform/message.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,9 +22,10 @@ inline constexpr int kIdLoginOk = 1;
 inline constexpr int kIdLoginCancel = 1056;
 inline constexpr int kIdLoginNote = 1006;
 
-inline constexpr const char* kLoginCaption = "Korvane Hostgarde - Login Password";
-inline constexpr const char* kWrongPasswordText =
-    "Login Password is not correct. Please check and re-enter again.";
+inline constexpr const char* kLoginCaption =
+    QT_TRANSLATE_NOOP("CLoginDlg", "Korvane Hostgarde - Login Password");
+inline constexpr const char* kWrongPasswordText = HG_TRANSLATE_NOOP(
+    "Messages", "Login Password is not correct. Please check and re-enter again.");
 
 class CLoginDlg : public QDialog {
   Q_OBJECT

@@ -17,7 +17,10 @@ bool SomethingAt(const std::string& path) {
 }  // namespace
 
 std::string ReplaceReportQuestion(const std::string& path) {
-  return "The file " + path + " already exists.\n\nDo you want to replace it?";
+  std::string text = platform::TranslateMessage(
+      HG_TRANSLATE_NOOP("Messages", "The file %s already exists.\n\nDo you want to replace it?"));
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text + "\n" + path : text.replace(at, 2, path);
 }
 
 int ExportStatusReport(platform::MessageOwner owner, const std::vector<ReportRow>& rows,

@@ -35,10 +35,10 @@ struct ReportType {
 
 // The four types in the order of the dialog; the first is selected at the start.
 inline constexpr ReportType kReportTypes[] = {
-    {ReportFormat::Html, "HTML File (*.html)", "*.html", ".html"},
-    {ReportFormat::Csv, "CSV File (*.csv)", "*.csv", ".csv"},
-    {ReportFormat::Xml, "XML File (*.xml)", "*.xml", ".xml"},
-    {ReportFormat::Json, "JSON File (*.json)", "*.json", ".json"},
+    {ReportFormat::Html, HG_TRANSLATE_NOOP("Report", "HTML File (*.html)"), "*.html", ".html"},
+    {ReportFormat::Csv, HG_TRANSLATE_NOOP("Report", "CSV File (*.csv)"), "*.csv", ".csv"},
+    {ReportFormat::Xml, HG_TRANSLATE_NOOP("Report", "XML File (*.xml)"), "*.xml", ".xml"},
+    {ReportFormat::Json, HG_TRANSLATE_NOOP("Report", "JSON File (*.json)"), "*.json", ".json"},
 };
 
 inline constexpr const char* kReportInitialName = "HostgardeReport";
@@ -53,18 +53,22 @@ inline constexpr size_t kMaxHtmlCellChars = 999;
 inline constexpr size_t kMaxHtmlDomainsChars = 9999;
 inline constexpr size_t kMaxXmlChars = 9999;
 
-inline constexpr const char* kHtmlReportFailed =
+inline constexpr const char* kHtmlReportFailed = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to create HTML report file.\nMake sure you have proper permissions or try saving to "
-    "different folder location.";
-inline constexpr const char* kCsvReportFailed =
+    "different folder location.");
+inline constexpr const char* kCsvReportFailed = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to create CSV report file.\nMake sure you have proper permissions or try again with "
-    "different folder location.";
-inline constexpr const char* kXmlReportFailed =
+    "different folder location.");
+inline constexpr const char* kXmlReportFailed = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to create file for saving the password list.\nMake sure you have specified valid file "
-    "path.";
-inline constexpr const char* kJsonReportFailed =
+    "path.");
+inline constexpr const char* kJsonReportFailed = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to create JSON file for saving the report.\nMake sure you have specified valid file "
-    "path.";
+    "path.");
 
 // The type of a format, or nullptr for a value that is none of the four.
 const ReportType* FindReportType(int format);

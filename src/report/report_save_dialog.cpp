@@ -1,5 +1,6 @@
 #include "report/report_save_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -10,7 +11,7 @@ bool AskReportSaveFile(platform::MessageOwner owner, const std::string& initialN
                        ReportSaveChoice& choice) {
   QStringList filters;
   for (const ReportType& type : kReportTypes) {
-    filters << QString::fromUtf8(type.caption);
+    filters << QCoreApplication::translate("Report", type.caption);
   }
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) {
@@ -27,7 +28,7 @@ bool AskReportSaveFile(platform::MessageOwner owner, const std::string& initialN
   choice.path = path.toStdString();
   choice.format = 0;
   for (const ReportType& type : kReportTypes) {
-    if (selected == QString::fromUtf8(type.caption)) {
+    if (selected == QCoreApplication::translate("Report", type.caption)) {
       choice.format = static_cast<int>(type.format);
     }
   }

@@ -49,62 +49,76 @@ constexpr const char* kDeleteCustomSite = "DELETE FROM CustomSites WHERE Name=? 
 constexpr size_t kMaxStoredNameChars = 1023;  // a name or list as read from the file
 
 // "%s" stands for the file's path, then for its folder.
-constexpr const char* kCreateFailedText =
+constexpr const char* kCreateFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to create new settings file %s for saving Settings. Please make sure the folder %s "
     "is writable and you have necessary permissions. \n\nIf nothing works, please try running "
-    "this application with administrator rights (sudo, or confirming the password prompt)";
+    "this application with administrator rights (sudo, or confirming the password prompt)");
 // In these, every "%s" stands for the file's path.
-constexpr const char* kLoadOpenFailedText =
+constexpr const char* kLoadOpenFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to open settings file %s to read saved settings. Please make sure the file is not "
     "open or used by another application\n\nIf nothing works, please remove %s to reset all "
-    "settings and launch the application again";
-constexpr const char* kListFileMissingText =
+    "settings and launch the application again");
+constexpr const char* kListFileMissingText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Settings file %s not found. Please check again or relaunch this application to create new "
-    "Settings file.";
-constexpr const char* kListOpenFailedText =
+    "Settings file.");
+constexpr const char* kListOpenFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to open settings file %s for saving new changes. Please make sure the file is not "
     "opened by another application\n\nIf nothing works, please remove %s to reset all settings "
-    "and relaunch this application.";
-constexpr const char* kAddFailedText =
+    "and relaunch this application.");
+constexpr const char* kAddFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to add new website list to Settings file. Please make sure the file is not open or "
-    "used by another application";
-constexpr const char* kUpdateFailedText =
+    "used by another application");
+constexpr const char* kUpdateFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to save new website list in Settings file. Please make sure the file is not open or "
-    "used by another application";
-constexpr const char* kDeleteFailedText =
+    "used by another application");
+constexpr const char* kDeleteFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to delete selected Website from Settings file. Please make sure you have proper "
-    "permissions for editing Settings file";
-constexpr const char* kSaveFileMissingText =
+    "permissions for editing Settings file");
+constexpr const char* kSaveFileMissingText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Settings file %s not found for saving new changes. Please check again or relaunch this "
-    "application to create new Settings file.";
-constexpr const char* kSaveOpenFailedText =
+    "application to create new Settings file.");
+constexpr const char* kSaveOpenFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to open settings file %s for saving new changes. Please make sure the file is not "
     "used by another application\n\nIf nothing works, please remove %s to reset all settings "
-    "and relaunch this application.";
-constexpr const char* kSaveFailedText =
+    "and relaunch this application.");
+constexpr const char* kSaveFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Failed to save one or more settings. Please make sure the settings file %s is not opened by "
-    "another application";
-constexpr const char* kSaveDoneText = "Successfully saved all your changed Settings";
+    "another application");
+constexpr const char* kSaveDoneText =
+    HG_TRANSLATE_NOOP("Messages", "Successfully saved all your changed Settings");
 // The file is there but cannot be read whole; the program ends after this message.
-constexpr const char* kReadFailedText =
+constexpr const char* kReadFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to read the saved settings from the file\n%s\n\nIt is locked by another application, "
     "damaged, or not a settings file of this application. Nothing has been changed, and this "
     "application will now close.\n\nPlease close any other application that uses the file and "
     "launch this application again. If the file is damaged, restore it from a backup, or move it "
     "elsewhere to start again with the default settings (every Website Not Blocked, no login "
-    "password).";
+    "password).");
 // The stored login password cannot be unsealed; the program ends after this message.
-constexpr const char* kUnsealFailedText =
+constexpr const char* kUnsealFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to read the login password saved in the file\n%s\n\nThe file is damaged, or the pass "
     "phrase (sealPassphrase in hostgarde.conf) is not the one the password was saved with. Nothing "
     "has been changed, and this application will now close.\n\nPlease restore the file or the pass "
-    "phrase and launch this application again.";
+    "phrase and launch this application again.");
 // Custom websites whose stored domain lists fail the list check: one line per website.
-constexpr const char* kUncheckedListsText =
+constexpr const char* kUncheckedListsText = HG_TRANSLATE_NOOP(
+    "Messages",
     "These custom Websites are not blocked: their domain lists saved in the file %s are not "
     "valid, so they are never written into the hosts file.\n\n%s\nA domain list holds domains "
     "separated by commas; each domain has at least one dot and only letters, digits, hyphens and "
-    "dots. Please open Settings, edit these Websites and enter their domain lists again.";
+    "dots. Please open Settings, edit these Websites and enter their domain lists again.");
 
 // Text as a fixed field holds it: up to its first zero byte and at most maxChars characters.
 std::string FieldText(std::string_view text, size_t maxChars) {
@@ -131,8 +145,10 @@ void Warn(platform::MessageOwner owner, const std::string& text) {
   platform::ShowMessage(owner, text, platform::MessageIcon::Warning);
 }
 
-// A message text with its "%s" replaced by the values, in order.
-std::string Filled(std::string_view text, std::initializer_list<std::string_view> values) {
+// A message text in the user's language with its "%s" replaced by the values, in order.
+std::string Filled(const char* message, std::initializer_list<std::string_view> values) {
+  const std::string translated = platform::TranslateMessage(message);
+  const std::string_view text = translated;
   std::string out;
   size_t from = 0;
   for (std::string_view value : values) {

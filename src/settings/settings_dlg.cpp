@@ -48,30 +48,39 @@ constexpr ColorRef kHighlightBack = Rgb(0, 102, 255);
 constexpr ColorRef kRemovalBack = Rgb(255, 0, 0);
 constexpr int kAnimationMs = 400;
 
-constexpr const char* kAddCaption = "Add Website";
-constexpr const char* kUpdateCaption = "Update";
-constexpr const char* kListToolTip = "Right click here for more options...";
+constexpr const char* kAddCaption = QT_TRANSLATE_NOOP("SettingsDlg", "Add Website");
+constexpr const char* kUpdateCaption = QT_TRANSLATE_NOOP("SettingsDlg", "Update");
+constexpr const char* kListToolTip =
+    QT_TRANSLATE_NOOP("SettingsDlg", "Right click here for more options...");
 
-constexpr const char* kEmptyFieldsText = "Please enter the Website Name and Website List.";
-constexpr const char* kInvalidListText =
+constexpr const char* kEmptyFieldsText =
+    HG_TRANSLATE_NOOP("Messages", "Please enter the Website Name and Website List.");
+constexpr const char* kInvalidListText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Website List you have entered is not valid. Please check again and enter the Website list "
-    "correctly. \n\nExample: example.com,www.example.com,mail.example.com";
-constexpr const char* kLimitText =
+    "correctly. \n\nExample: example.com,www.example.com,mail.example.com");
+constexpr const char* kLimitText = HG_TRANSLATE_NOOP(
+    "Messages",
     "You can keep at most 100 custom websites. Please remove a website you no longer need before "
-    "adding a new one.";
-constexpr const char* kDuplicateText =
+    "adding a new one.");
+constexpr const char* kDuplicateText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Specified Website Name is already present. Please use any different name (Name is just used "
-    "for reference)";
-constexpr const char* kAddFailedText =
+    "for reference)");
+constexpr const char* kAddFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to add new Website. Make sure you have proper permissions or try running this "
-    "application with administrator rights (sudo, or confirming the password prompt)";
-constexpr const char* kUpdateFailedText =
+    "application with administrator rights (sudo, or confirming the password prompt)");
+constexpr const char* kUpdateFailedText = HG_TRANSLATE_NOOP(
+    "Messages",
     "Unable to update the Website. Make sure you have proper permissions or try running this "
-    "application with administrator rights (sudo, or confirming the password prompt)";
-constexpr const char* kRemoveQuestion =
+    "application with administrator rights (sudo, or confirming the password prompt)");
+constexpr const char* kRemoveQuestion = HG_TRANSLATE_NOOP(
+    "Messages",
     "Are you sure to remove the selected Website from the List? \n\nNote: This warning is shown "
-    "only first time.";
-constexpr const char* kCloseQuestion = "Are you sure you want to close without saving any changes?";
+    "only first time.");
+constexpr const char* kCloseQuestion =
+    HG_TRANSLATE_NOOP("Messages", "Are you sure you want to close without saving any changes?");
 
 SettingsDlg::AnimationPause& InstalledPause() {
   static SettingsDlg::AnimationPause pause;
@@ -142,7 +151,7 @@ SettingsDlg::AnimationPause SettingsDlg::SetAnimationPause(AnimationPause pause)
 SettingsDlg::SettingsDlg(SettingsData& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
   setObjectName("settingsDialog");
-  platform::PrepareTemplateWindow(*this, kSettingsCaption);
+  platform::PrepareTemplateWindow(*this, tr(kSettingsCaption));
   CreateControls();
   SetUpControls();
 }
@@ -170,35 +179,43 @@ void SettingsDlg::CreateControls() {
   setFixedSize(du.Size(kWidth, kHeight));
 
   auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
-  banner->setPixmap(ResourcePixmap(kSettingsBannerBitmap, banner->size()));
+  banner->setPixmap(
+      ResourcePixmap(kSettingsBannerBitmap, banner->size(), banner->devicePixelRatioF()));
 
-  Place<QGroupBox>(this, "addWebsiteGroup", du.Rect(11, 42, 379, 235), "Add Website");
+  Place<QGroupBox>(this, "addWebsiteGroup", du.Rect(11, 42, 379, 235), tr("Add Website"));
   Place<QLabel>(this, "addWebsiteHint", du.Rect(24, 57, 253, 10),
-                "Here you can add new Website to Block it");
-  examples_ =
-      Place<CStaticHyperLink>(this, "examplesLink", du.Rect(290, 56, 85, 10), "See Examples Here");
+                tr("Here you can add new Website to Block it"));
+  examples_ = Place<CStaticHyperLink>(this, "examplesLink", du.Rect(290, 56, 85, 10),
+                                      tr("See Examples Here"));
   examples_->SetControlId(kIdSettingsExamplesLink);
   examples_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Place<QLabel>(this, "nameLabel", du.Rect(25, 76, 96, 10), "Website Name:");
+  Place<QLabel>(this, "nameLabel", du.Rect(25, 76, 96, 10), tr("Website Name:"));
   Place<QLabel>(this, "domainsLabel", du.Rect(139, 76, 240, 10),
-                "Website Domains/Subdomains List (eg: example.com,mail.example.com):");
+                tr("Website Domains/Subdomains List (eg: example.com,mail.example.com):"));
   name_ = Place<QLineEdit>(this, "nameEdit", du.Rect(24, 88, 102, 14));
   domains_ = Place<QLineEdit>(this, "domainsEdit", du.Rect(138, 88, 240, 14));
-  add_ = Place<CxShadeButton>(this, "addButton", du.Rect(296, 109, 83, 21), kUpdateCaption);
+  add_ = Place<CxShadeButton>(this, "addButton", du.Rect(296, 109, 83, 21), tr(kUpdateCaption));
   list_ = Place<CEnhancedListCtrl>(this, "websiteList", du.Rect(24, 140, 354, 123));
 
-  Place<QGroupBox>(this, "passwordGroup", du.Rect(11, 286, 379, 61), "Password Protection");
+  Place<QGroupBox>(this, "passwordGroup", du.Rect(11, 286, 379, 61), tr("Password Protection"));
   Place<QLabel>(this, "passwordHint", du.Rect(24, 302, 353, 10),
-                "Here you can set the login password to prevent this application from being "
-                "accessed by others.");
-  Place<QLabel>(this, "passwordLabel", du.Rect(24, 321, 66, 10), "Set Login Password:");
+                tr("Here you can set the login password to prevent this application from being "
+                   "accessed by others."));
+  Place<QLabel>(this, "passwordLabel", du.Rect(24, 321, 66, 10), tr("Set Login Password:"));
   password_ = Place<QLineEdit>(this, "passwordEdit", du.Rect(96, 319, 282, 14));
   password_->setEchoMode(QLineEdit::Password);
 
-  save_ = Place<CxShadeButton>(this, "saveButton", du.Rect(115, 362, 66, 21), "Save");
+  save_ = Place<CxShadeButton>(this, "saveButton", du.Rect(115, 362, 66, 21), tr("Save"));
   save_->setDefault(true);
-  close_ = Place<CxShadeButton>(this, "closeButton", du.Rect(219, 362, 66, 21), "Close");
+  close_ = Place<CxShadeButton>(this, "closeButton", du.Rect(219, 362, 66, 21), tr("Close"));
 
+  // What a screen reader says of the fields and the list, which show no text of their own.
+  name_->setAccessibleName(tr("Website Name"));
+  domains_->setAccessibleName(tr("Website Domains/Subdomains List"));
+  password_->setAccessibleName(tr("Login Password"));
+  list_->setAccessibleName(tr("Custom Websites"));
+
+  setTabOrder(examples_, name_);
   setTabOrder(name_, domains_);
   setTabOrder(domains_, add_);
   setTabOrder(add_, list_);
@@ -216,11 +233,11 @@ void SettingsDlg::SetUpControls() {
 
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->header()->setSectionsMovable(true);
-  list_->InsertColumn(kNameColumn, "Website Name", 200);
+  list_->InsertColumn(kNameColumn, tr("Website Name").toStdString(), 200);
   // The domain lists take the rest of the list's width, room for its scroll bar left.
   const int rest = list_->width() - 2 * list_->frameWidth() - 200 -
                    list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-  list_->InsertColumn(kListColumn, "Website List", std::max(325, rest));
+  list_->InsertColumn(kListColumn, tr("Website List").toStdString(), std::max(325, rest));
   list_->InsertColumn(kStatusColumn, "", 0);
   list_->LockColumn(kStatusColumn);
   list_->EnableColorColumns();
@@ -231,15 +248,18 @@ void SettingsDlg::SetUpControls() {
   list_->show();
   list_->GetHeaderCtrl()->setFont(MakeLogFont("MS Shell Dlg", 12, 600));
   list_->SetImageList({ResourceIcon(kRowIcon)}, QSize(20, 20));
-  list_->SetToolTipText(kListToolTip);
+  list_->SetToolTipText(tr(kListToolTip).toStdString());
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, &SettingsDlg::OnContextMenu);
   connect(list_, &QAbstractItemView::doubleClicked, this, [this] { OnEditWebsite(); });
 
-  DecorateDialogButton(save_, "Save the changes you have made to Settings", 200, 253, 254);
-  DecorateDialogButton(close_, "Close it without saving any changes", 250, 251, 252);
-  DecorateDialogButton(add_, "Add/Update this Website to the List", 205, 246, 206);
-  add_->setText(kAddCaption);
+  DecorateDialogButton(
+      save_, tr("Save the changes you have made to Settings").toStdString().c_str(), 200, 253, 254);
+  DecorateDialogButton(close_, tr("Close it without saving any changes").toStdString().c_str(), 250,
+                       251, 252);
+  DecorateDialogButton(add_, tr("Add/Update this Website to the List").toStdString().c_str(), 205,
+                       246, 206);
+  add_->setText(tr(kAddCaption));
   connect(add_, &QPushButton::clicked, this, [this] { OnBnClickedAddSource(); });
   connect(save_, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
@@ -249,6 +269,7 @@ void SettingsDlg::SetUpControls() {
   }
   name_->installEventFilter(this);
   domains_->installEventFilter(this);
+  list_->installEventFilter(this);
 
   menu_ = new QMenu("Menu_Source", this);
   menu_->setObjectName("websiteMenu");
@@ -259,16 +280,16 @@ void SettingsDlg::SetUpControls() {
     void (SettingsDlg::*command)();
   };
   const Item items[] = {
-      {kCmdEditWebsite, "Edit", 258, &SettingsDlg::OnEditWebsite},
-      {kCmdRemoveWebsite, "Remove", 173, &SettingsDlg::RemoveWebsiteFromList},
-      {kCmdCopyWebsiteName, "Copy Website Name", 158, &SettingsDlg::OnCopyWebsiteName},
-      {kCmdCopyWebsiteList, "Copy Website List", 158, &SettingsDlg::OnCopyWebsiteList},
+      {kCmdEditWebsite, QT_TR_NOOP("Edit"), 258, &SettingsDlg::OnEditWebsite},
+      {kCmdRemoveWebsite, QT_TR_NOOP("Remove"), 173, &SettingsDlg::RemoveWebsiteFromList},
+      {kCmdCopyWebsiteName, QT_TR_NOOP("Copy Website Name"), 158, &SettingsDlg::OnCopyWebsiteName},
+      {kCmdCopyWebsiteList, QT_TR_NOOP("Copy Website List"), 158, &SettingsDlg::OnCopyWebsiteList},
   };
   for (const Item& item : items) {
     if (!menu_->actions().isEmpty()) {
       menu_->addSeparator();
     }
-    QAction* action = menu_->addAction(ResourceIcon(item.picture), item.text);
+    QAction* action = menu_->addAction(ResourceIcon(item.picture), tr(item.text));
     action->setObjectName(QStringLiteral("menu%1").arg(item.id));
     action->setData(item.id);
     connect(action, &QAction::triggered, this,
@@ -278,8 +299,10 @@ void SettingsDlg::SetUpControls() {
   examples_->SetLinkUrl(
       platform::ProgramConfig().Get(kSettingsHelpUrlKey, DefaultSettingsHelpUrl()));
   examples_->SetTipEnabled(true);
-  examples_->SetToolTipText("Click here to see more detailed help on adding new Website");
-  examples_->SetLinkColors(Rgb(0, 0, 255), Rgb(255, 0, 0));
+  examples_->SetToolTipText(
+      tr("Click here to see more detailed help on adding new Website").toStdString());
+  // The palette's link colour (blue in a light theme), red under the pointer.
+  examples_->UsePaletteColors(Rgb(255, 0, 0));
 }
 
 // Run at every showing: the password in force, the custom websites sorted by name, the editor
@@ -304,7 +327,7 @@ void SettingsDlg::OnInitDialog() {
   list_->SetSortArrow(kNameColumn, true);
   name_->clear();
   domains_->clear();
-  add_->setText(kAddCaption);
+  add_->setText(tr(kAddCaption));
   save_->setDefault(true);
   settingsModified = false;
   name_->setFocus(Qt::OtherFocusReason);
@@ -333,6 +356,19 @@ void SettingsDlg::paintEvent(QPaintEvent* event) {
 // Enter in the name or domain-list field adds (or updates) the website typed there; while one of
 // them has the focus the Add Website / Update button is the default button.
 bool SettingsDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The list's commands from the keyboard: F2 edits the selected website, Delete removes it (the
+  // menu key and Shift+F10 open the context menu with all four).
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_F2) {
+      OnEditWebsite();
+      return true;
+    }
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+      RemoveWebsiteFromList();
+      return true;
+    }
+  }
   if (watched == name_ || watched == domains_) {
     switch (event->type()) {
       case QEvent::KeyPress: {
@@ -378,7 +414,7 @@ void SettingsDlg::OnEditWebsite() {
   domains_->setText(QString::fromStdString(list_->GetItemText(row, kListColumn, kReadChars + 1)));
   domains_->setCursorPosition(0);  // the list shows from its start
   name_->setFocus(Qt::OtherFocusReason);
-  add_->setText(kUpdateCaption);
+  add_->setText(tr(kUpdateCaption));
 }
 
 void SettingsDlg::OnBnClickedAddSource() {
@@ -399,7 +435,8 @@ void SettingsDlg::OnBnClickedAddSource() {
     domains_->setFocus(Qt::OtherFocusReason);
     return;
   }
-  if (EqualsIgnoreAsciiCase(AddButtonCaption(), kUpdateCaption)) {
+  // The caption is the editor's mode, in the user's language.
+  if (add_->text().compare(tr(kUpdateCaption), Qt::CaseInsensitive) == 0) {
     UpdateWebsite(name, list);
   } else {
     AddWebsite(name, list);
@@ -503,7 +540,7 @@ void SettingsDlg::Highlight(int row) {
 void SettingsDlg::FinishEdit() {
   name_->clear();
   domains_->clear();
-  add_->setText(kAddCaption);
+  add_->setText(tr(kAddCaption));
   settingsModified = false;
 }
 

@@ -42,7 +42,8 @@ inline constexpr int kCmdCopyWebsiteList = 32779;
 inline constexpr int kCmdEditWebsite = 32780;
 inline constexpr int kCmdRemoveWebsite = 32781;
 
-inline constexpr const char* kSettingsCaption = "Settings - Hostgarde";
+inline constexpr const char* kSettingsCaption =
+    QT_TRANSLATE_NOOP("SettingsDlg", "Settings - Hostgarde");
 // The most custom websites the window lets the user keep.
 inline constexpr int kMaxCustomWebsites = 100;
 

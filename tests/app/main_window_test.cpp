@@ -534,7 +534,8 @@ TEST_F(MainWindow, AboutLabelOpensTheAboutBox) {
     }
     // The link opens the product's page and leaves the box open; its text stays blue.
     QTest::mouseMove(about->Link(), QPoint(5, 5));
-    EXPECT_EQ(about->Link()->CurrentColor(), 0xFF0000u);
+    EXPECT_EQ(about->Link()->CurrentColor(), about->Link()->NormalColor());
+    EXPECT_GT(BlueOf(about->Link()->CurrentColor()), RedOf(about->Link()->CurrentColor()));
     QTest::mouseClick(about->Link(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(about->isVisible());
     QTest::keyClick(about, Qt::Key_Escape);

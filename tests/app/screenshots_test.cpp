@@ -100,6 +100,7 @@ TEST(Screenshots, AboutBoxAndLoginWindow) {
   CLoginDlg login(nullptr, "secret");
   login.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+  ExpectTextsFit(login);
   EXPECT_TRUE(login.grab().save(ShotPath("login-window.png")));
 }
 

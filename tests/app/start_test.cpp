@@ -166,9 +166,8 @@ TEST_P(StartWithUnusableSettingsDeathTest, EndsWithCodeOneHavingWrittenNothing) 
     ASSERT_TRUE(locker.Exec("BEGIN EXCLUSIVE"));
   }
   const char* message = way == "damaged password" ? "Unable to read the login password saved in"
-                        : way == "a folder"
-                            ? "Unable to open settings file "
-                            : "Unable to read the saved settings from the file";
+                        : way == "a folder"       ? "Unable to open settings file "
+                                            : "Unable to read the saved settings from the file";
 
   EXPECT_EXIT(
       {

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <vector>
 
+#include "controls/contrast.h"
+#include "controls/qt_shade.h"
+
 namespace {
 
 // A window that records the link messages it is sent.
@@ -67,6 +70,7 @@ TEST_F(HyperLink, ReleaseOutsideIsNoClick) {
 }
 
 TEST_F(HyperLink, HoverColourFollowsThePointer) {
+  help_->SetLinkColors(Rgb(40, 40, 40), Rgb(255, 0, 0));
   EXPECT_EQ(help_->CurrentColor(), Rgb(40, 40, 40));
   QTest::mouseMove(help_, QPoint(10, 10));
   EXPECT_TRUE(help_->IsHovering());
@@ -74,6 +78,34 @@ TEST_F(HyperLink, HoverColourFollowsThePointer) {
   QTest::mouseMove(&parent_, QPoint(250, 80));
   EXPECT_FALSE(help_->IsHovering());
   EXPECT_EQ(help_->CurrentColor(), Rgb(40, 40, 40));
+}
+
+// By default a link takes the palette's link colour, and red under the pointer, each readable on
+// all of the shaded background (the palette's dark to light colours), light theme or dark.
+TEST_F(HyperLink, PaletteColoursReadOnTheShadedBackground) {
+  QPalette dark(QColor(53, 53, 53), QColor(53, 53, 53));
+  dark.setColor(QPalette::Link, QColor(42, 130, 218));
+  for (const QPalette& palette : {QPalette(QColor(239, 239, 239)), dark}) {
+    help_->setPalette(palette);
+    const ColorRef shadow = FromQColor(palette.color(QPalette::Dark));
+    const ColorRef light = FromQColor(palette.color(QPalette::Light));
+    for (ColorRef shown : {help_->NormalColor(), help_->HoverColor()}) {
+      EXPECT_GE(ContrastRatio(shown, shadow), kTextContrast) << std::hex << shown;
+      EXPECT_GE(ContrastRatio(shown, light), kTextContrast) << std::hex << shown;
+    }
+    EXPECT_GT(BlueOf(help_->NormalColor()), RedOf(help_->NormalColor()));  // a link's blue
+    EXPECT_GT(RedOf(help_->HoverColor()), GreenOf(help_->HoverColor()));   // red
+  }
+}
+
+TEST_F(HyperLink, TakesTheFocusAndActsOnEnterAndSpace) {
+  EXPECT_EQ(help_->focusPolicy(), Qt::StrongFocus);
+  help_->SetLinkUrl("https://example.com/guide");
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QTest::keyClick(help_, key);
+  }
+  QTest::keyClick(help_, Qt::Key_A);  // other keys do nothing
+  EXPECT_EQ(opened_, std::vector<std::string>(3, "https://example.com/guide"));
 }
 
 TEST_F(HyperLink, LinkLookAndTooltip) {

@@ -1,0 +1,517 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Product Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Korvane Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2021 Edition (Version 2.0.0.1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocks the websites you choose for every program on this computer. Only the program&apos;s own section of the hosts file is ever changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CLoginDlg</name>
+    <message>
+        <source>Enter Login Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to login &amp; launch &apos;Hostgarde&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to cancel the login operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korvane Hostgarde - Login Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Note: If you have forgotten the password then please remove settings.db to reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing settings.db resets all settings: every website Not Blocked, no custom websites and no login password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CQuillmereDlg</name>
+    <message>
+        <source>Get more Help on using Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh the current status of all Websites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate Hostgarde report to HTML/CSV/XML/JSON file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Customize Website Blocking operations...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh the Website Block list...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block the selected Website now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unblock the selected Website now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block all the above Websites now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unblock all the above Websites now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unblock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unblock All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visit Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy  &gt;&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Entire Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Website Domains List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Current Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Websites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check of the blocked websites</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Successfully Blocked/Unblocked selected Websites on your computer.
+
+You can close this software now, no need to run it in the background.
+
+You may have to close and reopen the applications (like your web browsers) for changes to take effect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Blocking operation is in progress... Please wait for a while &amp; try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to find required resource on your computer. Please try again and if the problem persists then please see &quot;Troubleshooting&quot; in the user guide.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to remove old listing from your computer. Please make sure you have admin permissions and try running this application again with administrator rights (sudo, or confirming the password prompt).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open required resource on your computer. Please make sure you have admin permissions and try running this application with administrator rights (sudo, or confirming the password prompt).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Block or Unblock websites. Please make sure you have admin permissions and try running this application with administrator rights (sudo, or confirming the password prompt).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Block or Unblock websites: another program keeps changing the hosts file. Please try again when it has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocking needs administrator rights: the password prompt was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Successfully Blocked or Unblocked selected websites. 
+
+But could not save changes to Settings file (%s).  Please check file permissions again and make sure Settings file is writable. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login Password is not correct. Please check and re-enter again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %s already exists.
+
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create HTML report file.
+Make sure you have proper permissions or try saving to different folder location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create CSV report file.
+Make sure you have proper permissions or try again with different folder location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create file for saving the password list.
+Make sure you have specified valid file path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create JSON file for saving the report.
+Make sure you have specified valid file path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create new settings file %s for saving Settings. Please make sure the folder %s is writable and you have necessary permissions. 
+
+If nothing works, please try running this application with administrator rights (sudo, or confirming the password prompt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open settings file %s to read saved settings. Please make sure the file is not open or used by another application
+
+If nothing works, please remove %s to reset all settings and launch the application again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %s not found. Please check again or relaunch this application to create new Settings file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open settings file %s for saving new changes. Please make sure the file is not opened by another application
+
+If nothing works, please remove %s to reset all settings and relaunch this application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to add new website list to Settings file. Please make sure the file is not open or used by another application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save new website list in Settings file. Please make sure the file is not open or used by another application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to delete selected Website from Settings file. Please make sure you have proper permissions for editing Settings file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %s not found for saving new changes. Please check again or relaunch this application to create new Settings file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to open settings file %s for saving new changes. Please make sure the file is not used by another application
+
+If nothing works, please remove %s to reset all settings and relaunch this application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save one or more settings. Please make sure the settings file %s is not opened by another application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Successfully saved all your changed Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read the saved settings from the file
+%s
+
+It is locked by another application, damaged, or not a settings file of this application. Nothing has been changed, and this application will now close.
+
+Please close any other application that uses the file and launch this application again. If the file is damaged, restore it from a backup, or move it elsewhere to start again with the default settings (every Website Not Blocked, no login password).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read the login password saved in the file
+%s
+
+The file is damaged, or the pass phrase (sealPassphrase in hostgarde.conf) is not the one the password was saved with. Nothing has been changed, and this application will now close.
+
+Please restore the file or the pass phrase and launch this application again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These custom Websites are not blocked: their domain lists saved in the file %s are not valid, so they are never written into the hosts file.
+
+%s
+A domain list holds domains separated by commas; each domain has at least one dot and only letters, digits, hyphens and dots. Please open Settings, edit these Websites and enter their domain lists again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter the Website Name and Website List.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website List you have entered is not valid. Please check again and enter the Website list correctly. 
+
+Example: example.com,www.example.com,mail.example.com</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can keep at most 100 custom websites. Please remove a website you no longer need before adding a new one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specified Website Name is already present. Please use any different name (Name is just used for reference)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to add new Website. Make sure you have proper permissions or try running this application with administrator rights (sudo, or confirming the password prompt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to update the Website. Make sure you have proper permissions or try running this application with administrator rights (sudo, or confirming the password prompt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to remove the selected Website from the List? 
+
+Note: This warning is shown only first time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to close without saving any changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>HTML File (*.html)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV File (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XML File (*.xml)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON File (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDlg</name>
+    <message>
+        <source>Add Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right click here for more options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Here you can add new Website to Block it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>See Examples Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Domains/Subdomains List (eg: example.com,mail.example.com):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password Protection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Here you can set the login password to prevent this application from being accessed by others.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Login Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Domains/Subdomains List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom Websites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the changes you have made to Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close it without saving any changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add/Update this Website to the List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Website Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Website List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to see more detailed help on adding new Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings - Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebsiteList</name>
+    <message>
+        <source>Right click here for more options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebsiteTableModel</name>
+    <message>
+        <source>Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website Domains List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Blocked</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
