@@ -49,7 +49,8 @@ QString ShotPath(const std::string& name) {
 
 // Fusion's own palette, and a dark one as dark desktop themes give it.
 QPalette LightPalette() {
-  return QStyleFactory::create("Fusion")->standardPalette();
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  return fusion->standardPalette();
 }
 
 QPalette DarkPalette() {
