@@ -410,9 +410,10 @@ TEST(Contrast, CaptionsAndLinksReadOnTheirFacesInLightAndDarkPalettes) {
         Hover(button, over);
         const Measured m = CaptionContrast(
             *main, *button, over ? button->HoverTextColor() : button->TextColor(), show);
-        std::printf("contrast %s %s%s: %.2f:1 over %d pixels\n", theme.name,
-                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", m.ratio,
-                    m.pixels);
+        const ColorRef pen = over ? button->HoverTextColor() : button->TextColor();
+        std::printf("contrast %s %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
+                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
         EXPECT_GE(m.pixels, 5) << caption.toStdString();
         EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
       }
@@ -425,9 +426,10 @@ TEST(Contrast, CaptionsAndLinksReadOnTheirFacesInLightAndDarkPalettes) {
       for (bool over : {false, true}) {
         Hover(link, over);
         const Measured m = CaptionContrast(*main, *link, link->CurrentColor(), show);
-        std::printf("contrast %s link %s%s: %.2f:1 over %d pixels\n", theme.name,
-                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", m.ratio,
-                    m.pixels);
+        const ColorRef pen = link->CurrentColor();
+        std::printf("contrast %s link %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
+                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
         EXPECT_GE(m.pixels, 5) << caption.toStdString();
         EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
       }
@@ -439,8 +441,9 @@ TEST(Contrast, CaptionsAndLinksReadOnTheirFacesInLightAndDarkPalettes) {
     const Measured check =
         CaptionContrast(*main, *line, FromQColor(line->palette().color(QPalette::WindowText)),
                         [&](bool on) { line->setText(on ? lineText : QString()); });
-    std::printf("contrast %s check line: %.2f:1 over %d pixels\n", theme.name, check.ratio,
-                check.pixels);
+    const ColorRef linePen = FromQColor(line->palette().color(QPalette::WindowText));
+    std::printf("contrast %s check line: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                RedOf(linePen), GreenOf(linePen), BlueOf(linePen), check.ratio, check.pixels);
     EXPECT_GE(check.ratio, kTextContrast);
     EXPECT_TRUE(main->grab().save(ShotPath(std::string("contrast-main-") + theme.name + ".png")));
   }
