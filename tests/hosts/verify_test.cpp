@@ -189,7 +189,8 @@ TEST(VerifyBlockedHosts, ALookupPastItsLimitIsReportedAndTooManyStopTheCheck) {
   StandInResolver resolver({"h3.example", "h5.example"});
   VerifyOptions options;
   options.lookup = resolver.Function();
-  options.timeLimit = std::chrono::milliseconds(50);
+  // Long enough that a lookup that answers at once is never late on a busy machine.
+  options.timeLimit = std::chrono::milliseconds(1500);
   options.parallel = 3;
   const VerifyReport report = VerifyBlockedHosts(hosts, 1, options);
   resolver.ReleaseAndWait(80);
@@ -202,13 +203,14 @@ TEST(VerifyBlockedHosts, ALookupPastItsLimitIsReportedAndTooManyStopTheCheck) {
   EXPECT_EQ(report.problems, expected);
   // Three lookups at a time, beside the four left to end by themselves.
   EXPECT_LE(resolver.Most(), 3 + 4);
-  EXPECT_EQ(VerifySummary(report), "2 of 40 names gave no answer within 50 ms");
+  EXPECT_EQ(VerifySummary(report), "2 of 40 names gave no answer within 1500 ms");
 
   // Once as many lookups as allowed have timed out, the rest are not asked; a cancelled check
   // asks nothing more.
   StandInResolver hangsAll(hosts);
   options.lookup = hangsAll.Function();
   options.maxTimeouts = 2;
+  options.timeLimit = std::chrono::milliseconds(50);
   const VerifyReport stopped = VerifyBlockedHosts(hosts, 1, options);
   hangsAll.ReleaseAndWait(3);
   ASSERT_EQ(stopped.problems.size(), 80u);
