@@ -94,6 +94,26 @@ std::string StateDir() {
   return dir;
 }
 
+namespace {
+
+std::string& BackupDirInForce() {
+  static std::string dir;
+  return dir;
+}
+
+}  // namespace
+
+std::string HostsBackupDir() {
+  if (!BackupDirInForce().empty()) {
+    return BackupDirInForce();
+  }
+  return IsPortable() ? JoinPath(ExecutableDir(), "hosts-backups") : HG_INSTALL_STATEDIR;
+}
+
+void SetHostsBackupDir(const std::string& dir) {
+  BackupDirInForce() = dir;
+}
+
 std::vector<std::string> ConfigFiles(bool systemOnly) {
   if (IsPortable() && !systemOnly) {
     return {JoinPath(ExecutableDir(), kConfigFile)};

@@ -28,6 +28,15 @@ std::string HelperProgram();
 // 0700 when it is missing (without a home folder: the executable's folder).
 std::string StateDir();
 
+// The folder of the hosts file's backups, kept by whatever writes the hosts file: the copy from
+// before the program's first section and the last versions before each change. Portable: the
+// folder "hosts-backups" beside the executable. Installed: the installation's state folder
+// (/var/lib/korvane-hostgarde), for the privileged helper and a program run as root alike, since
+// the hosts file is one for the whole machine. SetHostsBackupDir puts another folder in force for
+// the whole process (tests); an empty one restores the rule.
+std::string HostsBackupDir();
+void SetHostsBackupDir(const std::string& dir);
+
 // The hostgarde.conf files that make up the configuration, in the order they are read (a later
 // file's key wins). Portable: the one beside the executable. Installed: the system's
 // (/etc/korvane-hostgarde/hostgarde.conf), then $XDG_CONFIG_HOME/korvane-hostgarde/hostgarde.conf

@@ -488,7 +488,7 @@ void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer) {
 }
 
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
-                          RewriteReport* report) {
+                          RewriteReport* report, const BeforeReplace& beforeReplace) {
   RewriteReport scratchReport;
   RewriteReport& done = report != nullptr ? *report : scratchReport;
   done = RewriteReport{};
@@ -565,6 +565,10 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     }
     if (::fsync(out.Get()) != 0) {
       return RewriteResult::WriteFailed;
+    }
+    // Before the check, so that whatever changes the file meanwhile is seen by it.
+    if (beforeReplace && !beforeReplace(source)) {
+      return RewriteResult::Refused;
     }
     Notify(RewriteStage::BeforeCheck);
 

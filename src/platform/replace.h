@@ -25,7 +25,13 @@ enum class RewriteResult {
   WriteFailed,    // the new content could not be written out (a full disk); the file is unchanged
   ReplaceFailed,  // the new file could not be made or put in place; the file is unchanged
   KeptChanging,   // another program changed the file during every attempt; it is as they left it
+  Refused,        // the caller's BeforeReplace refused the change; the file is unchanged
 };
+
+// Called with the content about to be replaced, once the new file is written and flushed and
+// before the file is checked and replaced: false stops the rewrite and changes nothing. It runs
+// again for every attempt. (The hosts file's backups are kept here, where the write happens.)
+using BeforeReplace = std::function<bool(std::string_view current)>;
 
 enum class RewriteMethod { Renamed, InPlace };
 
@@ -57,7 +63,8 @@ struct RewriteReport {
 // Our own temporary files that an earlier, interrupted run left in the folder (regular files
 // owned by this user, older than a minute) are removed first.
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
-                          RewriteReport* report = nullptr);
+                          RewriteReport* report = nullptr,
+                          const BeforeReplace& beforeReplace = nullptr);
 
 inline constexpr int kRewriteAttempts = 10;
 
