@@ -3,6 +3,14 @@
 //
 //   hostgarde-helper write    the hosts to block on standard input, one per line
 //   hostgarde-helper remove   takes the section out entirely (also when the program is removed)
+//   hostgarde-helper restore  gives the hosts file back its bytes from before the first section
+//   hostgarde-helper restore-preview
+//                             tells what restore would change: the lines that would come back
+//                             ("comeBack") and those that would go ("go"); writes nothing
+//
+// Before each change it keeps the hosts file's backups in the installation's state folder
+// (/var/lib/korvane-hostgarde), or beside itself in a portable copy; it changes nothing when they
+// cannot be kept.
 //
 // It takes no path, no file and no command from its caller: the hosts file is the system's, the
 // options are the system's hostgarde.conf. A request with any line that is not a host name is
@@ -49,10 +57,11 @@ std::string ReadRequest() {
 }
 
 int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
-           const std::string& error, int exitCode) {
-  std::string line =
-      "{\"result\":" + platform::JsonString(result) + ",\"names\":" + std::to_string(names) +
-      ",\"flushed\":" + JsonList(flush.flushed) + ",\"flushFailed\":" + JsonList(flush.failed);
+           const std::string& error, int exitCode, const std::string& more = "") {
+  std::string line = "{\"result\":" + platform::JsonString(result) +
+                     ",\"names\":" + std::to_string(names) +
+                     ",\"flushed\":" + JsonList(flush.flushed) +
+                     ",\"flushFailed\":" + JsonList(flush.failed) + more;
   if (!error.empty()) {
     line += ",\"error\":" + platform::JsonString(error);
   }
@@ -63,9 +72,10 @@ int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 ||
-      (std::string(argv[1]) != kHelperWriteVerb && std::string(argv[1]) != kHelperRemoveVerb)) {
-    std::cerr << "usage: hostgarde-helper write|remove\n";
+  const std::string verb = argc == 2 ? argv[1] : "";
+  if (verb != kHelperWriteVerb && verb != kHelperRemoveVerb && verb != kHelperRestoreVerb &&
+      verb != kHelperPreviewRestoreVerb) {
+    std::cerr << "usage: hostgarde-helper write|remove|restore|restore-preview\n";
     return kExitUsage;
   }
   // The system's settings only: a user's hostgarde.conf has no say in what root writes.
@@ -75,7 +85,14 @@ int main(int argc, char** argv) {
 
   HostsRewriteResult result = HostsRewriteResult::Done;
   size_t names = 0;
-  if (std::string(argv[1]) == kHelperWriteVerb) {
+  if (verb == kHelperPreviewRestoreVerb) {
+    RestoreSummary summary;
+    result = DirectHostsFileChanger()(hostsPath, HostsFileAction::kPreviewRestore, &summary);
+    return Answer(
+        HelperResultText(result), 0, {}, "", HelperExitCode(result),
+        ",\"comeBack\":" + JsonList(summary.comeBack) + ",\"go\":" + JsonList(summary.go));
+  }
+  if (verb == kHelperWriteVerb) {
     std::string entryLines;
     std::string error;
     if (!ParseHostsRequest(ReadRequest(), entryLines, error)) {
@@ -84,7 +101,10 @@ int main(int argc, char** argv) {
     names = static_cast<size_t>(std::count(entryLines.begin(), entryLines.end(), '\n'));
     result = RewriteHostsSection(hostsPath, entryLines, ProgramSectionOptions());
   } else {
-    result = RemoveHostsSection(hostsPath);
+    result = DirectHostsFileChanger()(
+        hostsPath,
+        verb == kHelperRemoveVerb ? HostsFileAction::kRemoveSection : HostsFileAction::kRestore,
+        nullptr);
   }
   const NameCacheFlush flush =
       result == HostsRewriteResult::Done ? FlushNameCaches() : NameCacheFlush{};

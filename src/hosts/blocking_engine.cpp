@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "hosts/section.h"
 #include "hosts/section_writer.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "settings/settings_data.h"
 
@@ -23,6 +24,16 @@ void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
       {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, platform::MessageIcon::Error},
       {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, platform::MessageIcon::Warning},
   };
+  if (result == HostsRewriteResult::BackupFailed || result == HostsRewriteResult::NoBackup) {
+    platform::ShowMessage(
+        owner_,
+        std::string(result == HostsRewriteResult::BackupFailed ? kBackupFailedMessage
+                                                               : kNoBackupMessage) +
+            platform::HostsBackupDir(),
+        result == HostsRewriteResult::BackupFailed ? platform::MessageIcon::Error
+                                                   : platform::MessageIcon::Warning);
+    return;
+  }
   for (const Failure& failure : kFailures) {
     if (failure.result == result) {
       platform::ShowMessage(owner_, failure.message, failure.icon);
@@ -146,4 +157,132 @@ void BlockingEngine::RefreshListStatus(WebsiteTable& table) const {
     built.ColorBySettledStatus(row);
   }
   table.ReplaceRows(built.Rows());
+}
+
+std::vector<WebsiteLines> BlockingEngine::TableWebsites(const WebsiteTable& table) const {
+  std::vector<WebsiteLines> websites;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    WebsiteLines site;
+    site.name = table.Name(row);
+    GetBuiltinDNSLines(site.name, site.entryLines);
+    if (table.IsCustomRow(row)) {
+      BuildCustomDNSLines(table.Cell(row, kColumnDomains), site.entryLines);
+    }
+    site.shownBlocked = table.IsToBeBlocked(row);
+    websites.push_back(std::move(site));
+  }
+  return websites;
+}
+
+bool BlockingEngine::CompareWithHostsFile(const WebsiteTable& table,
+                                          HostsComparison& comparison) const {
+  std::string hostsText;
+  if (!platform::ReadFileText(hostsPath_, hostsText)) {
+    comparison = HostsComparison();
+    return false;
+  }
+  comparison = CompareHostsSection(hostsText, TableWebsites(table), WrittenSectionOptions());
+  return true;
+}
+
+int BlockingEngine::StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const int status =
+        static_cast<size_t>(row) < fileBlocked.size() && fileBlocked[static_cast<size_t>(row)] ? 1
+                                                                                               : 0;
+    if (table.IsCustomRow(row)) {
+      settings_.SetCustomSiteStatus(table.Name(row), status);
+    } else {
+      const int index = std::atoi(table.Cell(row, kColumnKey).c_str());
+      if (index >= 0 && static_cast<size_t>(index) < settings_.builtinSiteStatus.size()) {
+        settings_.builtinSiteStatus[static_cast<size_t>(index)] = status;
+      }
+    }
+  }
+  return settings_.UpdateAllStatusInFile();
+}
+
+int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
+  HostsComparison comparison;
+  if (!CompareWithHostsFile(table, comparison)) {
+    platform::ShowMessage(owner_, kHostsUnreadableMessage + hostsPath_,
+                          platform::MessageIcon::Error);
+    return 0;
+  }
+  const int saved = StoreStatuses(table, comparison.fileBlocked);
+  RefreshListStatus(table);
+  if (saved == 0) {
+    platform::ShowMessage(owner_, kAdoptNotSavedMessage, platform::MessageIcon::Warning);
+    return 0;
+  }
+  if (tell) {
+    size_t blocked = 0;
+    for (bool b : comparison.fileBlocked) {
+      blocked += b ? 1 : 0;
+    }
+    std::string text = "The table now shows the statuses of the hosts file: " +
+                       CountOf(blocked, "website is", "websites are") + " blocked.";
+    if (!comparison.strayLines.empty()) {
+      text += "\n\n" + CountOf(comparison.strayLines.size(), "line", "lines") +
+              " inside the program's section belong to no website of the table: " +
+              JoinedNames(comparison.strayLines, 10) +
+              ". They stay in the hosts file until the section is next written; add them as a "
+              "custom website in Settings to keep them blocked.";
+    }
+    platform::ShowMessage(owner_, text, platform::MessageIcon::Information);
+  }
+  return 1;
+}
+
+int BlockingEngine::RemoveProgramSection(WebsiteTable& table, bool ask) {
+  if (ask &&
+      platform::ShowMessage(owner_, kRemoveSectionQuestion, platform::MessageIcon::Question,
+                            platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+    return 0;
+  }
+  const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRemoveSection);
+  if (result != HostsRewriteResult::Done) {
+    ShowWriteFailure(result);
+    return 0;
+  }
+  if (AdoptHostsFile(table, false) == 0) {
+    return 0;
+  }
+  platform::ShowMessage(owner_, kSectionRemovedMessage, platform::MessageIcon::Information);
+  return 1;
+}
+
+int BlockingEngine::PreviewRestore(RestoreSummary& summary) {
+  const HostsRewriteResult result =
+      ChangeHostsFile(hostsPath_, HostsFileAction::kPreviewRestore, &summary);
+  if (result != HostsRewriteResult::Done) {
+    ShowWriteFailure(result);
+    return 0;
+  }
+  return 1;
+}
+
+int BlockingEngine::RestoreOriginalHostsFile(WebsiteTable& table, bool ask) {
+  if (ask) {
+    RestoreSummary summary;
+    if (PreviewRestore(summary) == 0) {
+      return 0;
+    }
+    const std::string question =
+        std::string(kRestoreQuestion) + "\n\n" + RestoreSummaryText(summary);
+    if (platform::ShowMessage(owner_, question, platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
+      return 0;
+    }
+  }
+  const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRestore);
+  if (result != HostsRewriteResult::Done) {
+    ShowWriteFailure(result);
+    return 0;
+  }
+  if (AdoptHostsFile(table, false) == 0) {
+    return 0;
+  }
+  platform::ShowMessage(owner_, kRestoredMessage, platform::MessageIcon::Information);
+  return 1;
 }

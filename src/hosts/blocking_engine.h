@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/website_table.h"
+#include "hosts/compare.h"
 #include "hosts/rewrite.h"
 #include "platform/message.h"
 
@@ -46,6 +48,27 @@ inline constexpr const char* kStatusNotSavedMessage = HG_TRANSLATE_NOOP(
     "Settings file (%s).  Please check file permissions again and make sure Settings file is "
     "writable. ");
 
+inline constexpr const char* kBackupFailedMessage =
+    "The hosts file was not changed: a copy of it could not be kept first, and without it the way "
+    "back to the file as it was would be lost. Please make sure that this folder can be written: ";
+inline constexpr const char* kNoBackupMessage =
+    "No copy of the hosts file from before the first block is kept. The copy is made when the "
+    "program first writes its section into a hosts file that holds none; it is kept in: ";
+inline constexpr const char* kHostsUnreadableMessage = "The hosts file cannot be read: ";
+inline constexpr const char* kAdoptNotSavedMessage =
+    "The table shows the statuses of the hosts file, but they could not be saved to the settings "
+    "file (settings.db). Please check its permissions and make sure it is writable.";
+inline constexpr const char* kRemoveSectionQuestion =
+    "Remove the program's section from the hosts file?\n\nEvery website it blocks is unblocked; "
+    "every other line of the file stays as it is.";
+inline constexpr const char* kSectionRemovedMessage =
+    "The program's section was taken out of the hosts file; every other line is as it was. No "
+    "website is blocked now.";
+inline constexpr const char* kRestoreQuestion =
+    "Restore the hosts file as it was before the first block?";
+inline constexpr const char* kRestoredMessage =
+    "The hosts file is as it was before the first block. No website is blocked now.";
+
 // The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {
  public:
@@ -74,9 +97,33 @@ class BlockingEngine {
   // The entry lines that the table's rows to be blocked put into the section, in table order.
   std::string CollectEntryLines(const WebsiteTable& table) const;
 
+  // ---- The hosts file against the table ----
+
+  // The table's rows as the comparison takes them: name, entry lines, shown blocked.
+  std::vector<WebsiteLines> TableWebsites(const WebsiteTable& table) const;
+  // Compares the hosts file's section with the one the table would write (with the options of
+  // the writer in force). False, without a message, when the hosts file cannot be read.
+  bool CompareWithHostsFile(const WebsiteTable& table, HostsComparison& comparison) const;
+  // Adopt: takes the statuses from the hosts file (a website counts as blocked when all its
+  // lines are in the section), saves them to settings.db and rebuilds the table. Nothing is
+  // written to the hosts file; lines of its section that belong to no website are named in the
+  // message. 1/0; shows its own messages (the success message only when tell is set).
+  int AdoptHostsFile(WebsiteTable& table, bool tell = true);
+  // Takes the program's section out of the hosts file (through the helper when not root), then
+  // adopts the file's statuses (none blocked). Asks first when ask is set. 1/0, own messages.
+  int RemoveProgramSection(WebsiteTable& table, bool ask = true);
+  // What a restore of the original hosts file would change. 1/0; shows its own failures
+  // (no copy kept, the hosts file unreadable, the prompt cancelled).
+  int PreviewRestore(RestoreSummary& summary);
+  // Gives the hosts file back its bytes from before the first block, then adopts its statuses.
+  // When ask is set, shows the summary of PreviewRestore first and asks. 1/0, own messages.
+  int RestoreOriginalHostsFile(WebsiteTable& table, bool ask = true);
+
  private:
   void SettleRows(WebsiteTable& table);
   void ShowWriteFailure(HostsRewriteResult result) const;
+  // Stores the statuses of the rows that fileBlocked gives and saves them; 1/0.
+  int StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked);
 
   SettingsData& settings_;
   platform::MessageOwner owner_;

@@ -1,5 +1,7 @@
 #include "hosts/rewrite.h"
 
+#include "hosts/backup.h"
+
 namespace {
 
 HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
@@ -16,8 +18,20 @@ HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
       break;
     case platform::RewriteResult::KeptChanging:
       return HostsRewriteResult::KeptChanging;
+    case platform::RewriteResult::Refused:
+      return HostsRewriteResult::BackupFailed;
   }
   return HostsRewriteResult::ReplaceFailed;
+}
+
+// Rewrites the file once its backups are kept: from the content about to be replaced, where
+// the write happens, and never without them.
+HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
+                                    const platform::ContentBuilder& build,
+                                    platform::RewriteReport* report) {
+  std::string error;
+  const auto keep = [&error](std::string_view current) { return KeepHostsBackups(current, error); };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep));
 }
 
 }  // namespace
@@ -29,7 +43,7 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
   const auto build = [&](std::string_view current, platform::ContentPieces& pieces) {
     ComposeHostsPieces(current, section, pieces);
   };
-  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report));
+  return BackUpAndRewrite(hostsPath, build, report);
 }
 
 HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
@@ -37,5 +51,17 @@ HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
   const auto build = [](std::string_view current, platform::ContentPieces& pieces) {
     RemoveDNSFromHostFile(current, pieces);
   };
-  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report));
+  return BackUpAndRewrite(hostsPath, build, report);
+}
+
+HostsRewriteResult RestoreHostsFile(const std::string& hostsPath, platform::RewriteReport* report) {
+  std::string original;
+  std::string error;
+  if (!ReadOriginalBackup(original, error)) {
+    return error.empty() ? HostsRewriteResult::NoBackup : HostsRewriteResult::BackupFailed;
+  }
+  const auto build = [&original](std::string_view, platform::ContentPieces& pieces) {
+    pieces.push_back(original);
+  };
+  return BackUpAndRewrite(hostsPath, build, report);
 }

@@ -16,7 +16,12 @@ enum class HostsRewriteResult {
   ReplaceFailed,  // the hosts file could not be replaced; it is unchanged
   KeptChanging,   // another program kept changing the hosts file; it is as that program left it
   NotAuthorized,  // the administrator's password prompt was cancelled; nothing changed
+  BackupFailed,   // no copy of the hosts file could be kept first; it is unchanged
+  NoBackup,       // restore: no copy from before the first section is kept; nothing changed
 };
+
+// Every change below first keeps the hosts file's backups (KeepHostsBackups) and changes nothing
+// when they cannot be kept.
 
 // Rewrites hostsPath with a section holding entryLines (each "\n0.0.0.0 host"), through the
 // platform's safe rewrite: no other byte of the file changes, and lines that other programs add
@@ -29,3 +34,8 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
 // every other byte stays.
 HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
                                       platform::RewriteReport* report = nullptr);
+
+// Gives hostsPath back the bytes it had before the program first wrote its section into it (the
+// original backup), whole; owner, group and mode stay the live file's.
+HostsRewriteResult RestoreHostsFile(const std::string& hostsPath,
+                                    platform::RewriteReport* report = nullptr);

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <utility>
 
+#include "hosts/backup.h"
 #include "hosts/helper_request.h"
 #include "platform/config.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -40,7 +42,39 @@ constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::ReplaceFailed, "replace-failed", 73},  // EX_CANTCREAT
     {HostsRewriteResult::KeptChanging, "kept-changing", 75},    // EX_TEMPFAIL
     {HostsRewriteResult::NotAuthorized, "not-authorized", 77},  // EX_NOPERM
+    {HostsRewriteResult::BackupFailed, "backup-failed", 73},
+    {HostsRewriteResult::NoBackup, "no-backup", 66},
 };
+
+HostsFileChanger& InstalledChanger() {
+  static HostsFileChanger changer;
+  return changer;
+}
+
+// Runs the helper through pkexec and reads the result from its answer.
+HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::string_view input,
+                             std::string& answer) {
+  const int code = platform::RunProgram({"pkexec", helper, verb}, input, &answer);
+  if (code == kPkexecDismissed) {
+    return HostsRewriteResult::NotAuthorized;
+  }
+  if (code == kPkexecNotAuthorized || code < 0) {
+    return HostsRewriteResult::ReplaceFailed;
+  }
+  // The answer's "result" member names what happened; a helper that gave none failed.
+  constexpr std::string_view kKey = "\"result\":\"";
+  const size_t at = answer.find(kKey);
+  if (at == std::string::npos) {
+    return HostsRewriteResult::ReplaceFailed;
+  }
+  const size_t from = at + kKey.size();
+  const size_t to = answer.find('"', from);
+  const HostsRewriteResult result =
+      HelperResultFromText(std::string_view(answer).substr(from, to - from));
+  // A done that the exit code denies is no success.
+  return result == HostsRewriteResult::Done && code != 0 ? HostsRewriteResult::ReplaceFailed
+                                                         : result;
+}
 
 }  // namespace
 
@@ -82,28 +116,116 @@ SectionWriter HelperSectionWriter(const std::string& helper) {
   return [helper](const std::string& /*hostsPath*/, std::string_view entryLines,
                   const SectionOptions& /*options*/) {
     std::string answer;
-    const int code = platform::RunProgram({"pkexec", helper, kHelperWriteVerb},
-                                          HostsRequestFor(entryLines), &answer);
-    if (code == kPkexecDismissed) {
-      return HostsRewriteResult::NotAuthorized;
-    }
-    if (code == kPkexecNotAuthorized || code < 0) {
-      return HostsRewriteResult::ReplaceFailed;
-    }
-    // The answer's "result" member names what happened; a helper that gave none failed.
-    constexpr std::string_view kKey = "\"result\":\"";
-    const size_t at = answer.find(kKey);
-    if (at == std::string::npos) {
-      return HostsRewriteResult::ReplaceFailed;
-    }
-    const size_t from = at + kKey.size();
-    const size_t to = answer.find('"', from);
-    const HostsRewriteResult result =
-        HelperResultFromText(std::string_view(answer).substr(from, to - from));
-    // A done that the exit code denies is no success.
-    return result == HostsRewriteResult::Done && code != 0 ? HostsRewriteResult::ReplaceFailed
-                                                           : result;
+    return RunHelper(helper, kHelperWriteVerb, HostsRequestFor(entryLines), answer);
   };
+}
+
+bool JsonStringsOf(std::string_view json, std::string_view key, std::vector<std::string>& out) {
+  out.clear();
+  const std::string member = "\"" + std::string(key) + "\":[";
+  size_t at = json.find(member);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  at += member.size();
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
+  };
+  while (at < json.size() && json[at] == '"') {
+    std::string text;
+    ++at;
+    while (at < json.size() && json[at] != '"') {
+      char c = json[at++];
+      if (c == '\\' && at < json.size()) {
+        c = json[at++];
+        if (c == 'u' && at + 4 <= json.size()) {
+          c = static_cast<char>(hex(json[at + 2]) * 16 + hex(json[at + 3]));
+          at += 4;
+        } else if (c == 'n') {
+          c = '\n';
+        } else if (c == 't') {
+          c = '\t';
+        }
+      }
+      text += c;
+    }
+    out.push_back(std::move(text));
+    at += 1;  // the closing quotation mark
+    if (at < json.size() && json[at] == ',') {
+      ++at;
+    }
+  }
+  return at < json.size() && json[at] == ']';
+}
+
+HostsFileChanger DirectHostsFileChanger() {
+  return [](const std::string& hostsPath, HostsFileAction action, RestoreSummary* summary) {
+    switch (action) {
+      case HostsFileAction::kRemoveSection:
+        return RemoveHostsSection(hostsPath);
+      case HostsFileAction::kRestore:
+        return RestoreHostsFile(hostsPath);
+      case HostsFileAction::kPreviewRestore:
+        break;
+    }
+    std::string original;
+    std::string error;
+    if (!ReadOriginalBackup(original, error)) {
+      return error.empty() ? HostsRewriteResult::NoBackup : HostsRewriteResult::BackupFailed;
+    }
+    std::string current;
+    if (!platform::PathExists(hostsPath)) {
+      return HostsRewriteResult::HostsNotFound;
+    }
+    if (!platform::ReadFileText(hostsPath, current)) {
+      return HostsRewriteResult::CopyFailed;
+    }
+    if (summary != nullptr) {
+      *summary = SummarizeRestore(current, original);
+    }
+    return HostsRewriteResult::Done;
+  };
+}
+
+HostsFileChanger HelperHostsFileChanger(const std::string& helper) {
+  return
+      [helper](const std::string& /*hostsPath*/, HostsFileAction action, RestoreSummary* summary) {
+        const char* verb = action == HostsFileAction::kRemoveSection ? kHelperRemoveVerb
+                           : action == HostsFileAction::kRestore     ? kHelperRestoreVerb
+                                                                     : kHelperPreviewRestoreVerb;
+        std::string answer;
+        const HostsRewriteResult result = RunHelper(helper, verb, "", answer);
+        if (result == HostsRewriteResult::Done && action == HostsFileAction::kPreviewRestore) {
+          RestoreSummary read;
+          if (!JsonStringsOf(answer, "comeBack", read.comeBack) ||
+              !JsonStringsOf(answer, "go", read.go)) {
+            return HostsRewriteResult::CopyFailed;
+          }
+          if (summary != nullptr) {
+            *summary = std::move(read);
+          }
+        }
+        return result;
+      };
+}
+
+void SetHostsFileChanger(HostsFileChanger changer) {
+  const std::lock_guard<std::mutex> lock(WriterMutex());
+  InstalledChanger() = std::move(changer);
+}
+
+HostsRewriteResult ChangeHostsFile(const std::string& hostsPath, HostsFileAction action,
+                                   RestoreSummary* summary) {
+  HostsFileChanger changer;
+  {
+    const std::lock_guard<std::mutex> lock(WriterMutex());
+    changer = InstalledChanger();
+  }
+  if (!changer) {
+    changer = ::geteuid() == 0 ? DirectHostsFileChanger()
+                               : HelperHostsFileChanger(platform::HelperProgram());
+  }
+  return changer(hostsPath, action, summary);
 }
 
 SectionOptions WrittenSectionOptions() {

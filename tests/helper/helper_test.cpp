@@ -63,18 +63,26 @@ class Helper : public ::testing::Test {
     }
     path = ::getenv("PATH");
     ::setenv("PATH", (binDir + ":" + path).c_str(), 1);
+    // The helper keeps its backups beside itself (a portable copy): a scratch folder stands
+    // there, so that every test starts without any.
+    ::mkdir(helperBackups.c_str(), 0700);
+    ::mkdir(backupDir.c_str(), 0700);
+    ASSERT_TRUE(BindMount(backupDir, helperBackups));
   }
   void TearDown() override {
     if (!path.empty()) {
       ::setenv("PATH", path.c_str(), 1);
     }
     SetSectionWriter({});
+    SetHostsFileChanger({});
   }
 
   std::string Hosts() { return ReadFileBytes("/etc/hosts"); }
 
   ScratchDir dir;
   std::string etcDir = dir.File("etc");
+  std::string backupDir = dir.File("backups");
+  std::string helperBackups = std::string(HG_HELPER_DIR) + "/hosts-backups";
   std::string binDir = dir.File("bin");
   std::optional<ScratchEtc> etc;
   std::string path;
@@ -238,4 +246,49 @@ TEST_F(Helper, TheWayDependsOnWhoRunsTheProgram) {
   });
   EXPECT_EQ(asUser, std::to_string(static_cast<int>(HostsRewriteResult::NotAuthorized)));
   EXPECT_EQ(Hosts().find("b.example"), std::string::npos);
+}
+
+TEST_F(Helper, KeepsTheOriginalAndRestoresItAfterShowingWhatChanges) {
+  EXPECT_EQ(RunHelper("restore-preview", "").answer["result"].toString(), "no-backup");
+  EXPECT_EQ(RunHelper("restore", "").exitCode, 66);
+  ASSERT_EQ(RunHelper("write", "a.example\n").exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(backupDir + "/hosts.original"), kForeign);
+  struct stat st {};
+  ASSERT_EQ(::stat((backupDir + "/hosts.original").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  WriteFileBytes("/etc/hosts", Hosts() + "10.0.0.1 added.lan\n");
+
+  const HelperRun preview = RunHelper("restore-preview", "");
+  EXPECT_EQ(preview.exitCode, 0);
+  EXPECT_EQ(preview.answer["comeBack"].toArray(), QJsonArray());
+  EXPECT_TRUE(preview.answer["go"].toArray().contains("10.0.0.1 added.lan"));
+  EXPECT_TRUE(preview.answer["go"].toArray().contains(QString::fromUtf8(kSectionStartMarker)));
+  EXPECT_NE(Hosts(), kForeign);  // a preview writes nothing
+
+  // A user's program: the summary first, then the restore, both through pkexec.
+  MessageRecorder messages;
+  SettingsData settings;
+  settings.SetSettingsFilePath(dir.File("settings.db"));
+  settings.ReadSettingsFromFile();
+  WebsiteTable table;
+  BlockingEngine engine(settings, nullptr);
+  engine.RefreshListStatus(table);
+  SetHostsFileChanger(HelperHostsFileChanger(HG_HELPER_EXE));
+  WriteScript(binDir + "/pkexec", "exec \"$@\"");
+  messages.AnswerNext(platform::MessageAnswer::No);
+  EXPECT_EQ(engine.RestoreOriginalHostsFile(table), 0);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("will go:"), std::string::npos);
+  EXPECT_NE(messages.Texts()[0].find("  - 10.0.0.1 added.lan\n"), std::string::npos);
+  EXPECT_NE(Hosts(), kForeign);
+  messages.AnswerNext(platform::MessageAnswer::Yes);
+  EXPECT_EQ(engine.RestoreOriginalHostsFile(table), 1);
+  EXPECT_EQ(Hosts(), kForeign);
+
+  // Remove through the helper: a section goes whole, the rest stays.
+  ASSERT_EQ(RunHelper("write", "b.example\n").exitCode, 0);
+  messages.AnswerNext(platform::MessageAnswer::Yes);
+  EXPECT_EQ(engine.RemoveProgramSection(table), 1);
+  EXPECT_EQ(Hosts(), kForeign);
+  SetHostsFileChanger({});
 }

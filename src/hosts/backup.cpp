@@ -1,0 +1,193 @@
+#include "hosts/backup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "hosts/section.h"
+#include "platform/paths.h"
+
+namespace {
+
+// An owned descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string Reason(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+// Makes every missing folder of path; the last one with mode, the ones above it 0755.
+bool MakeFolders(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    return true;  // what it is, the open below tells
+  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0755)) {
+    return false;
+  }
+  return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+// Opens the backup folder, making it when missing. It must be a real folder (not a link) that
+// belongs to this user and that no one else may write: a copy of the hosts file is nothing
+// others may replace or point elsewhere.
+int OpenBackupFolder(bool create, std::string& error) {
+  const std::string dir = platform::HostsBackupDir();
+  if (create && !MakeFolders(dir, 0700)) {
+    error = Reason("cannot make the folder " + dir, errno);
+    return -1;
+  }
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOENT ? "" : Reason("cannot open the folder " + dir, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+    ::close(fd);
+    error = "the folder " + dir + " belongs to another user or others may write it";
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes text to name in the folder: a new file, flushed, then renamed over the old name.
+bool WriteBackup(int dir, const char* name, std::string_view text, std::string& error) {
+  // A name of this process's own: two writers at once never share their new file.
+  static std::atomic<unsigned> counter{0};
+  const std::string scratch = std::string(name) + ".new." + std::to_string(::getpid()) + "." +
+                              std::to_string(counter.fetch_add(1));
+  Fd out(
+      ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) {
+    error = Reason("cannot create " + BackupPath(scratch), errno);
+    return false;
+  }
+  ::fchmod(out.get(), 0600);  // whatever the umask
+  if (!WriteAll(out.get(), text) || ::fsync(out.get()) != 0) {
+    error = Reason("cannot write " + BackupPath(scratch), errno);
+    ::unlinkat(dir, scratch.c_str(), 0);
+    return false;
+  }
+  if (::renameat(dir, scratch.c_str(), dir, name) != 0) {
+    error = Reason("cannot name " + BackupPath(name), errno);
+    ::unlinkat(dir, scratch.c_str(), 0);
+    return false;
+  }
+  ::fsync(dir);
+  return true;
+}
+
+bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
+  text.clear();
+  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (in.get() < 0) {
+    failure = errno;
+    return false;
+  }
+  char chunk[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(in.get(), chunk, sizeof chunk)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      failure = errno;
+      return false;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string RollingName(int n) {
+  return "hosts." + std::to_string(n);
+}
+
+}  // namespace
+
+std::string BackupPath(const std::string& name) {
+  return platform::JoinPath(platform::HostsBackupDir(), name);
+}
+
+bool KeepHostsBackups(std::string_view current, std::string& error) {
+  error.clear();
+  Fd dir(OpenBackupFolder(true, error));
+  if (dir.get() < 0) {
+    return false;
+  }
+  struct stat st {};
+  if (FindHostsSections(current).empty() &&
+      ::fstatat(dir.get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!WriteBackup(dir.get(), kOriginalBackupName, current, error)) {
+      return false;
+    }
+  }
+  // The newest rolling copy already holding these bytes (a rewrite that changed nothing) is
+  // not copied again.
+  std::string newest;
+  int failure = 0;
+  const std::string first = RollingName(1);
+  if (ReadAt(dir.get(), first.c_str(), newest, failure) && newest == current) {
+    return true;
+  }
+  for (int n = kRollingBackups - 1; n >= 1; --n) {
+    const std::string from = RollingName(n);
+    const std::string to = RollingName(n + 1);
+    if (::renameat(dir.get(), from.c_str(), dir.get(), to.c_str()) != 0 && errno != ENOENT) {
+      error = Reason("cannot rename " + BackupPath(from), errno);
+      return false;
+    }
+  }
+  return WriteBackup(dir.get(), first.c_str(), current, error);
+}
+
+bool ReadOriginalBackup(std::string& text, std::string& error) {
+  error.clear();
+  text.clear();
+  Fd dir(OpenBackupFolder(false, error));
+  if (dir.get() < 0) {
+    return false;
+  }
+  int failure = 0;
+  if (!ReadAt(dir.get(), kOriginalBackupName, text, failure)) {
+    error =
+        failure == ENOENT ? "" : Reason("cannot read " + BackupPath(kOriginalBackupName), failure);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,26 @@
+// The hosts file's backups, kept where the hosts file is written (the program run as root, or the
+// privileged helper): the file as it was before the program first wrote its section into it, and
+// the last versions before each change. They lie in platform::HostsBackupDir(), a folder of the
+// writing user's own (mode 0700), each file readable by its owner only (mode 0600).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The copy from before the first section, and the rolling copies "hosts.1" (the newest) to
+// "hosts.<kRollingBackups>".
+inline constexpr const char* kOriginalBackupName = "hosts.original";
+inline constexpr int kRollingBackups = 5;
+
+// Keeps the backups before a change of a hosts file whose content is current: the original
+// copy when current holds no section of the program and none is kept yet, and a rolling copy
+// unless the newest one already holds these bytes. Each copy is flushed to the disk before it
+// takes its name. False, with the reason in error, when a copy could not be kept: then the hosts
+// file must not be changed, or the way back could be lost.
+bool KeepHostsBackups(std::string_view current, std::string& error);
+
+// Reads the original copy. False when there is none (error then empty) or it cannot be read.
+bool ReadOriginalBackup(std::string& text, std::string& error);
+
+// The path of a backup file in the backup folder (for messages and the user guide).
+std::string BackupPath(const std::string& name);
