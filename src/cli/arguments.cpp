@@ -24,6 +24,9 @@ constexpr VerbWord kVerbs[] = {
     {"apply", Verb::kApply},
     {"verify", Verb::kVerify},
     {"status", Verb::kStatus},
+    {"adopt", Verb::kAdopt},
+    {"remove-section", Verb::kRemoveSection},
+    {"restore", Verb::kRestore},
     {"export", Verb::kExport},
     {"help", Verb::kHelp},
 };
@@ -42,7 +45,15 @@ Commands:
   apply                write the hosts file's section anew from the stored statuses
   verify               ask the system's resolver for every blocked host: each must resolve
                        to 0.0.0.0 (and :: unless blockIPv6 = false) and nothing else
-  status               compare the hosts file's section with the one the table would write
+  status               compare the hosts file's section with the one the table would write,
+                       and say what differs
+  adopt                take the statuses from the hosts file: a website counts as blocked
+                       when all its lines are in the section; saved to settings.db
+  remove-section       take the program's section out of the hosts file (every other line
+                       stays as it is); every website is then unblocked
+  restore              give the hosts file back its bytes from before the first block: shows
+                       the lines that will come back and those that will go, and asks on the
+                       terminal (--yes: does not ask; without a terminal --yes is needed)
   export --format html|csv|xml|json FILE
                        write the status report to FILE (replacing a file that is there)
 
@@ -54,6 +65,7 @@ Options:
   --json               print one JSON object for programs instead of text for people
   --password-file FILE the login password, on the first line of FILE
   --no-verify          block, unblock, block-all, unblock-all, apply: do not check afterwards
+  --yes                restore: restore without asking
   -h, --help           print this help
   --version            print the version
 
@@ -62,13 +74,21 @@ it from --password-file; without it nothing is done. Run as root, the command li
 /etc/hosts itself; run as a user, it asks pkexec to start the privileged helper, which asks for an
 administrator's password.
 
+Before each change of the hosts file a copy is kept: the file as it was before the program first
+wrote its section into it (hosts.original), and the last 5 versions (hosts.1 is the newest), in
+/var/lib/korvane-hostgarde (a portable copy: the folder hosts-backups beside the program), readable
+by root only. Nothing is changed when the copy cannot be kept.
+
 Exit codes:
   0   done; verify: every name is blocked; status: the section matches the table
-  1   a blocked name still resolves elsewhere, or does not answer; status: the section differs
-  64  the command line is wrong
+  1   a blocked name still resolves elsewhere, or does not answer; status: the section differs;
+      restore: the answer was not yes
+  64  the command line is wrong; restore without --yes and without a terminal
   65  no website has a given name
-  66  the password file or the hosts file cannot be read
-  73  the report or settings.db cannot be created, the hosts file cannot be replaced
+  66  the password file or the hosts file cannot be read; restore: no copy from before the first
+      block is kept
+  73  the report or settings.db cannot be created, the hosts file cannot be replaced or its copy
+      cannot be kept
   74  settings.db cannot be read or the statuses were not saved; the hosts file cannot be written
   75  another program kept changing the hosts file
   77  the login password is missing or wrong, or cannot be read from settings.db; the
@@ -128,7 +148,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 bool Arguments::Writes() const {
   return verb == Verb::kBlock || verb == Verb::kUnblock || verb == Verb::kBlockAll ||
-         verb == Verb::kUnblockAll || verb == Verb::kApply;
+         verb == Verb::kUnblockAll || verb == Verb::kApply || verb == Verb::kAdopt ||
+         verb == Verb::kRemoveSection || verb == Verb::kRestore;
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
@@ -147,6 +168,8 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       optionsEnded = true;
     } else if (arg == "--json") {
       parsed.json = true;
+    } else if (arg == "--yes") {
+      parsed.yes = true;
     } else if (arg == "--no-verify") {
       noVerify = true;
     } else if (arg == "-h" || arg == "--help") {
@@ -222,11 +245,17 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     error = "--format belongs to export";
     return false;
   }
-  if (noVerify && !parsed.Writes()) {
+  const bool checksAfter = parsed.Writes() && parsed.verb != Verb::kAdopt &&
+                           parsed.verb != Verb::kRemoveSection && parsed.verb != Verb::kRestore;
+  if (noVerify && !checksAfter) {
     error = "--no-verify belongs to the commands that write the hosts file";
     return false;
   }
   parsed.verify = !noVerify;
+  if (parsed.yes && parsed.verb != Verb::kRestore) {
+    error = "--yes belongs to restore";
+    return false;
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/site_status.h"
 #include "cli/password.h"
 #include "hosts/blocking_engine.h"
+#include "hosts/compare.h"
 #include "hosts/section.h"
 #include "hosts/section_writer.h"
 #include "hosts/verify.h"
@@ -44,6 +45,12 @@ const char* VerbWordOf(Verb verb) {
       return "verify";
     case Verb::kStatus:
       return "status";
+    case Verb::kAdopt:
+      return "adopt";
+    case Verb::kRemoveSection:
+      return "remove-section";
+    case Verb::kRestore:
+      return "restore";
     case Verb::kExport:
       return "export";
     case Verb::kHelp:
@@ -274,6 +281,12 @@ class Session {
         return Verify(true);
       case Verb::kStatus:
         return Status();
+      case Verb::kAdopt:
+        return Adopt();
+      case Verb::kRemoveSection:
+        return RemoveSection();
+      case Verb::kRestore:
+        return Restore();
       case Verb::kExport:
         return Export();
       case Verb::kHelp:
@@ -393,69 +406,139 @@ class Session {
   }
 
   int Status() {
-    std::string hostsPath;
-    GetWindowsHostFilePath(hostsPath);
-    std::string hostsText;
-    if (!platform::ReadFileText(hostsPath, hostsText)) {
-      Say("Cannot read the hosts file " + hostsPath + ".");
+    HostsComparison comparison;
+    if (!engine_.CompareWithHostsFile(table_, comparison)) {
+      Say("Cannot read the hosts file " + engine_.HostsPath() + ".");
       return kExitNoInput;
     }
     const std::string entryLines = engine_.CollectEntryLines(table_);
-    const std::string expected = BuildHostsSection(entryLines, WrittenSectionOptions());
-    const std::vector<std::string_view> sections = FindHostsSections(hostsText);
-    const bool inStep = sections.size() == 1 && sections.front() == expected;
-
-    std::set<std::string> held;
-    for (std::string_view section : sections) {
-      for (std::string& host : EntryHosts(section)) {
-        held.insert(std::move(host));
-      }
-    }
-    const std::vector<std::string> wanted = EntryHosts(entryLines);
-    std::vector<std::string> missing;
-    std::vector<std::string> extra;
-    for (const std::string& host : wanted) {
-      if (held.count(host) == 0) {
-        missing.push_back(host);
-      }
-    }
-    const std::set<std::string> wantedSet(wanted.begin(), wanted.end());
-    for (const std::string& host : held) {
-      if (wantedSet.count(host) == 0) {
-        extra.push_back(host);
-      }
-    }
-    result_.Bool("inStep", inStep)
-        .Number("sections", sections.size())
-        .Number("names", wanted.size())
-        .Texts("missing", missing)
-        .Texts("extra", extra);
-    if (inStep) {
-      Print("The hosts file's section matches the table: " + std::to_string(wanted.size()) +
-            " names blocked.");
+    const std::vector<std::string> texts = comparison.Texts();
+    result_.Bool("inStep", comparison.inStep)
+        .Number("sections", comparison.sections)
+        .Number("names", EntryHosts(entryLines).size())
+        .Bool("sectionMissing", comparison.sectionMissing)
+        .Bool("editedInside", comparison.editedInside)
+        .Texts("blockedNotShown", comparison.blockedNotShown)
+        .Texts("shownNotBlocked", comparison.shownNotBlocked)
+        .Texts("strayLines", comparison.strayLines)
+        .Texts("differences", texts);
+    if (comparison.inStep) {
+      Print("The hosts file's section matches the table: " +
+            std::to_string(EntryHosts(entryLines).size()) + " names blocked.");
       return kExitOk;
     }
     Print("The hosts file's section does not match the table:");
-    if (sections.empty()) {
-      Print("  the hosts file has no section of the program");
-    } else if (sections.size() > 1) {
-      Print("  the hosts file has " + std::to_string(sections.size()) + " sections");
+    for (const std::string& text : texts) {
+      Print("  " + text);
     }
-    if (!missing.empty()) {
-      Print("  " + std::to_string(missing.size()) +
-            " names are not blocked: " + JoinNames(missing));
-    }
-    if (!extra.empty()) {
-      Print("  " + std::to_string(extra.size()) +
-            " names are blocked that the table does not "
-            "block: " +
-            JoinNames(extra));
-    }
-    if (missing.empty() && extra.empty() && sections.size() == 1) {
-      Print("  the names agree, but not the lines (the :: lines, their order or the markers)");
-    }
-    Print("hostgarde-cli apply writes it anew.");
+    Print(
+        "hostgarde-cli apply writes the table's section; hostgarde-cli adopt takes the statuses "
+        "from the hosts file.");
     return kExitCheckFailed;
+  }
+
+  // The exit code of a change of the hosts file that failed (the engine said why).
+  int ChangeFailed() {
+    const HostsRewriteResult failure = lastChange_.value_or(HostsRewriteResult::ReplaceFailed);
+    return failure == HostsRewriteResult::Done ? kExitIoErr : HelperExitCode(failure);
+  }
+
+  size_t BlockedCount() const {
+    size_t blocked = 0;
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      blocked += table_.IsBlocked(row) ? 1 : 0;
+    }
+    return blocked;
+  }
+
+  int Adopt() {
+    if (engine_.AdoptHostsFile(table_, false) == 0) {
+      return kExitIoErr;
+    }
+    HostsComparison comparison;
+    engine_.CompareWithHostsFile(table_, comparison);
+    Print("Took the statuses from the hosts file: " + std::to_string(BlockedCount()) + " of " +
+          std::to_string(table_.RowCount()) + " websites are blocked.");
+    if (!comparison.strayLines.empty()) {
+      Print(std::to_string(comparison.strayLines.size()) +
+            " lines inside the section belong to no website: " + JoinNames(comparison.strayLines) +
+            " (they stay until the section is next written).");
+    }
+    result_.Number("blockedWebsites", BlockedCount()).Texts("strayLines", comparison.strayLines);
+    return kExitOk;
+  }
+
+  int RemoveSection() {
+    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kRemoveSection);
+    if (*lastChange_ != HostsRewriteResult::Done) {
+      return ReportChangeFailure();
+    }
+    if (engine_.AdoptHostsFile(table_, false) == 0) {
+      return kExitIoErr;
+    }
+    Print("Took the program's section out of the hosts file; no website is blocked now.");
+    return kExitOk;
+  }
+
+  int Restore() {
+    RestoreSummary summary;
+    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kPreviewRestore, &summary);
+    if (*lastChange_ != HostsRewriteResult::Done) {
+      return ReportChangeFailure();
+    }
+    Print(RestoreSummaryText(summary, 50));
+    result_.Texts("comeBack", summary.comeBack).Texts("go", summary.go);
+    if (!args_.yes) {
+      const std::optional<std::string> answer =
+          console_.askLine ? console_.askLine(
+                                 "Restore the hosts file as it was before the first "
+                                 "block? [y/N] ")
+                           : std::nullopt;
+      if (!answer) {
+        Say("restore changes the whole hosts file: give --yes, or run it on a terminal to be "
+            "asked. Nothing has been changed.");
+        return kExitUsage;
+      }
+      if (*answer != "y" && *answer != "Y" && *answer != "yes" && *answer != "YES") {
+        Say("Nothing has been changed.");
+        return kExitCheckFailed;
+      }
+    }
+    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kRestore);
+    if (*lastChange_ != HostsRewriteResult::Done) {
+      return ReportChangeFailure();
+    }
+    if (engine_.AdoptHostsFile(table_, false) == 0) {
+      return kExitIoErr;
+    }
+    Print("The hosts file is as it was before the first block; no website is blocked now.");
+    return kExitOk;
+  }
+
+  // Tells why a change of the hosts file failed and returns its exit code.
+  int ReportChangeFailure() {
+    switch (*lastChange_) {
+      case HostsRewriteResult::NoBackup:
+        Say(std::string(kNoBackupMessage) + platform::HostsBackupDir());
+        break;
+      case HostsRewriteResult::BackupFailed:
+        Say(std::string(kBackupFailedMessage) + platform::HostsBackupDir());
+        break;
+      case HostsRewriteResult::NotAuthorized:
+        Say(kPromptCancelledMessage);
+        break;
+      case HostsRewriteResult::HostsNotFound:
+        Say(kHostsNotFoundMessage);
+        break;
+      case HostsRewriteResult::KeptChanging:
+        Say(kHostsKeptChangingMessage);
+        break;
+      default:
+        Say("The hosts file " + engine_.HostsPath() + " could not be changed.");
+        break;
+    }
+    Say("Nothing has been changed.");
+    return ChangeFailed();
   }
 
   int Export() {
@@ -481,6 +564,7 @@ class Session {
   WebsiteTable table_;
   BlockingEngine engine_;
   JsonObject result_;
+  std::optional<HostsRewriteResult> lastChange_;
 };
 
 }  // namespace

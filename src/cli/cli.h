@@ -18,7 +18,8 @@ namespace cli {
 
 // Exit codes, as sysexits.h numbers them.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitCheckFailed = 1;    // a name resolves elsewhere; the section differs
+inline constexpr int kExitCheckFailed = 1;    // a name resolves elsewhere; the section differs;
+                                              // restore was not confirmed
 inline constexpr int kExitUsage = 64;         // EX_USAGE
 inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that name
 inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: the password file, the hosts file
@@ -36,6 +37,9 @@ enum class Verb {
   kApply,
   kVerify,
   kStatus,
+  kAdopt,
+  kRemoveSection,
+  kRestore,
   kExport,
   kHelp,
   kVersion,
@@ -46,6 +50,7 @@ struct Arguments {
   std::vector<std::string> names;  // block, unblock: website names
   bool json = false;
   bool verify = true;  // false: --no-verify
+  bool yes = false;    // restore: --yes, no question
   std::optional<std::string> passwordFile;
   int format = 0;    // export: a ReportFormat value
   std::string file;  // export: where the report goes
@@ -74,6 +79,8 @@ struct Console {
   std::ostream& err;  // messages
   // Asks for the login password on the terminal, without echo; nothing when there is none.
   std::function<std::optional<std::string>()> askPassword;
+  // Asks a question on the terminal and reads the answer's line; nothing when there is none.
+  std::function<std::optional<std::string>(const std::string& question)> askLine;
 };
 
 // Runs one command. Returns its exit code. Every message of the core goes to console.err while

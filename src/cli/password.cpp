@@ -132,6 +132,28 @@ std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt) {
   return FirstLine(typed);
 }
 
+std::optional<std::string> AskLineOnTerminal(const std::string& question) {
+  const Descriptor tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  termios settings{};
+  if (tty.Get() < 0 || ::tcgetattr(tty.Get(), &settings) != 0) {
+    return std::nullopt;
+  }
+  WriteAll(tty.Get(), question);
+  std::string typed;
+  char c = 0;
+  for (;;) {
+    const ssize_t n = ::read(tty.Get(), &c, 1);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0 || c == '\n') {
+      break;
+    }
+    typed += c;
+  }
+  return FirstLine(typed);
+}
+
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
   std::string text;
   errno = 0;

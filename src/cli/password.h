@@ -14,6 +14,10 @@ inline constexpr const char* kPasswordPrompt = "Korvane Hostgarde login password
 // ends, also when a signal ends the process meanwhile.
 std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt);
 
+// Asks on the process's terminal with echo and reads one line. Nothing when the process has no
+// terminal.
+std::optional<std::string> AskLineOnTerminal(const std::string& question);
+
 // The password in a file: its first line without the line end (LF or CR LF). False, with the
 // reason in error, when the file cannot be read.
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);

@@ -188,7 +188,9 @@ TEST_F(CliProgram, EveryVerbOnTheTableTheHostsFileAndSettingsDb) {
   WriteFileBytes("/etc/hosts", kForeign);
   run = Cli({"status"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("no section"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The program's section was removed from the hosts file"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(Cli({"verify"}).exitCode, 1);
   EXPECT_EQ(Cli({"apply"}).exitCode, 0);
   EXPECT_EQ(Hosts(), BlockedSection({"Reddit", "YouTube"}));
@@ -276,7 +278,51 @@ TEST_F(CliProgram, JsonOutputForPrograms) {
   EXPECT_EQ(status["exitCode"].toInt(), 1);
   EXPECT_FALSE(status["inStep"].toBool());
   EXPECT_EQ(status["sections"].toInt(), 0);
-  EXPECT_EQ(status["missing"].toArray().size(), verify["names"].toInt());
+  EXPECT_TRUE(status["sectionMissing"].toBool());
+  EXPECT_EQ(status["shownNotBlocked"].toArray(), QJsonArray{"Tinder"});
+  EXPECT_EQ(status["differences"].toArray(),
+            QJsonArray{"The program's section was removed from the hosts file"});
+}
+
+// The hosts file's copy from before the first block, restore, remove-section, and adopt after
+// settings.db was lost.
+TEST_F(CliProgram, RestoreRemoveSectionAndAdopt) {
+  ASSERT_EQ(Cli({"block", "Reddit"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(app_ + "/hosts-backups/hosts.original"), kForeign);
+  WriteFileBytes("/etc/hosts", Hosts() + "10.0.0.1 added.lan\n");
+  const std::string edited = Hosts();
+
+  // Without a terminal restore only shows what it would change, unless --yes.
+  CliRun run = Cli({"restore"});
+  EXPECT_EQ(run.exitCode, 64);
+  EXPECT_NE(run.out.find("  - 10.0.0.1 added.lan\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("--yes"), std::string::npos) << run.err;
+  EXPECT_EQ(Hosts(), edited);
+  EXPECT_EQ(Cli({"--yes", "status"}).exitCode, 64);
+  run = Cli({"restore", "--yes"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Hosts(), kForeign);
+  EXPECT_EQ(BlockedInDb(), "");
+  EXPECT_EQ(Cli({"status"}).exitCode, 0);
+
+  // settings.db lost: status names what the file blocks, adopt takes it over.
+  ASSERT_EQ(Cli({"block", "Reddit", "Hulu"}).exitCode, 0);
+  ASSERT_EQ(::unlink(Db().c_str()), 0);
+  run = Cli({"status"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("The hosts file blocks 2 websites the table shows as not blocked: "
+                         "Hulu, Reddit"),
+            std::string::npos)
+      << run.out;
+  ASSERT_EQ(Cli({"adopt"}).exitCode, 0);
+  EXPECT_EQ(BlockedInDb(), "Hulu\nReddit\n");
+  EXPECT_EQ(Cli({"status"}).exitCode, 0);
+
+  run = Cli({"remove-section"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Hosts(), kForeign);
+  EXPECT_EQ(BlockedInDb(), "");
+  EXPECT_EQ(Cli({"status"}).exitCode, 0);
 }
 
 // The system's resolver in the mount namespace: a line before the section maps a blocked host

@@ -93,6 +93,8 @@ TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
       {{"export", "--format", "csv", "a", "b"}, "export needs one file"},
       {{"list", "--format", "csv"}, "--format belongs to export"},
       {{"verify", "--no-verify"}, "--no-verify belongs"},
+      {{"restore", "--no-verify"}, "--no-verify belongs"},
+      {{"adopt", "--yes"}, "--yes belongs to restore"},
       {{"list", "--password-file"}, "needs a value"},
   };
   for (const Case& c : cases) {
@@ -108,8 +110,8 @@ TEST(HelpText, DocumentsEveryCommandOptionAndExitCode) {
   for (const char* word :
        {"\n  list ", "\n  block NAME", "\n  unblock NAME", "\n  block-all ", "\n  unblock-all ",
         "\n  apply ", "\n  verify ", "\n  status ", "\n  export --format html|csv|xml|json FILE",
-        "\n  --json ", "\n  --password-file FILE", "\n  --no-verify ", "\n  -h, --help ",
-        "\n  --version "}) {
+        "\n  adopt ", "\n  remove-section ", "\n  restore ", "\n  --yes ", "\n  --json ",
+        "\n  --password-file FILE", "\n  --no-verify ", "\n  -h, --help ", "\n  --version "}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (int code : {0, 1, 64, 65, 66, 73, 74, 75, 77}) {
