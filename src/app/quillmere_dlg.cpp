@@ -20,6 +20,7 @@
 #include "app/banner_picture.h"
 #include "app/blocking_state.h"
 #include "app/desktop.h"
+#include "app/hosts_bar.h"
 #include "app/quillmere_app.h"
 #include "app/row_commands.h"
 #include "app/website_list_view.h"
@@ -222,6 +223,8 @@ void CQuillmereDlg::CreateControls() {
   };
   addLink(kIdAbout, QT_TR_NOOP("About"), "aboutLink", du.Rect(441, 39, 27, 8));
   addLink(kIdHelp, QT_TR_NOOP("Help"), "helpLink", du.Rect(477, 39, 24, 8));
+  addLink(kIdHostsFileLink, QT_TR_NOOP("Hosts File"), "hostsFileLink", du.Rect(380, 39, 52, 8));
+  CreateHostsFileControls();
 
   // What a screen reader says of the controls that show no text of their own.
   list_->setAccessibleName(tr("Websites"));
@@ -229,7 +232,7 @@ void CQuillmereDlg::CreateControls() {
   banner_->setAccessibleName(kMainWindowCaption);
 
   // Tab goes through the controls that act, as they stand: the list, the four blocking
-  // buttons, Settings, Report, then the two labels at the top. F1 opens the help.
+  // buttons, Settings, Report, then the three labels at the top. F1 opens the help.
   QWidget* order[] = {list_,
                       buttons_.at(kIdBlock),
                       buttons_.at(kIdUnblock),
@@ -237,6 +240,7 @@ void CQuillmereDlg::CreateControls() {
                       buttons_.at(kIdUnblockAll),
                       buttons_.at(kIdSettings),
                       buttons_.at(kIdReport),
+                      links_.at(kIdHostsFileLink),
                       links_.at(kIdAbout),
                       links_.at(kIdHelp)};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
@@ -285,6 +289,7 @@ void CQuillmereDlg::DecorateControls() {
   help->SetTipEnabled(true);
   help->SetToolTipText(tr(kHelpToolTip).toStdString());
   links_.at(kIdAbout)->SetNotifyParent(true);
+  links_.at(kIdHostsFileLink)->SetNotifyParent(true);
 
   for (const ButtonDecoration& d : kButtonDecorations) {
     CxShadeButton* button = buttons_.at(d.id);
@@ -408,6 +413,7 @@ int CQuillmereDlg::PerformBlockingOperation(int mode) {
   if (settled) {
     DeselectFirstSelectedRow();
   }
+  CompareHostsFile();
   return result;
 }
 
@@ -418,6 +424,7 @@ void CQuillmereDlg::RefreshListStatus() {
   sort.ascending = true;
   sort.sortType = list_->ColumnSortType(kColumnWebsite);
   list_->SetSortArrow(kColumnWebsite, true);
+  CompareHostsFile();
 }
 
 void CQuillmereDlg::DeselectFirstSelectedRow() {
@@ -640,6 +647,9 @@ void CQuillmereDlg::OnListItemChanged() {
 void CQuillmereDlg::OnLinkClicked(int controlId) {
   if (controlId == kIdAbout) {
     ShowAboutBox();
+  } else if (controlId == kIdHostsFileLink && !BlockingCommandRuns()) {
+    const CStaticHyperLink* link = links_.at(kIdHostsFileLink);
+    hostsMenu_->popup(link->mapToGlobal(QPoint(0, link->height())));
   }
 }
 
@@ -802,6 +812,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
       for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
         Button(id)->setEnabled(true);
       }
+      CompareHostsFile(true);  // the worker's rows are back: the table is what it wrote
     });
   }
   workerRunning_.store(false);
@@ -871,6 +882,7 @@ void CQuillmereDlg::LayoutControls(int cx, int cy) {
   list_->SetColumnWidth(1, layout.domainsColumnWidth);
   list_->SetColumnWidth(2, layout.statusColumnWidth);
   ElideHostsCheckLine();
+  PlaceHostsFileControls();
 }
 
 void CQuillmereDlg::resizeEvent(QResizeEvent* event) {

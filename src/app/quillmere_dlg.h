@@ -35,6 +35,8 @@ class CEnhancedListCtrl;
 class CStaticHyperLink;
 class WebsiteTableModel;
 class CxShadeButton;
+class HostsBar;
+class HostsFileWatch;
 class QAction;
 class QFrame;
 class QLabel;
@@ -97,6 +99,19 @@ class CQuillmereDlg : public QDialog {
   // Rebuilds the table from the settings; the list shows it sorted by the Website column,
   // ascending.
   void RefreshListStatus();
+  // Compares the hosts file with the section the table would write and shows the bar above the
+  // list when they differ (hides it when they agree). Nothing while a blocking command runs
+  // (atWorkerEnd: it has handed its rows back and compares as it ends).
+  void CompareHostsFile(bool atWorkerEnd = false);
+  // The bar's Repair (writes the table's section) and Adopt (takes the file's statuses).
+  void RepairHostsFile();
+  void AdoptHostsFile();
+  // The "Hosts File" menu: remove the program's section; restore the file from before the
+  // first block (after showing what changes and asking).
+  void RemoveHostsSection();
+  void RestoreHostsFile();
+  HostsBar* HostsFileBar() const { return hostsBar_; }
+  QMenu* HostsFileMenu() const { return hostsMenu_; }
   // The table's rows in the order the list shows them, as the Report command writes them.
   std::vector<ReportRow> ReportRows() const;
 
@@ -187,6 +202,12 @@ class CQuillmereDlg : public QDialog {
   QSize AvailableSize() const;
   CxShadeButton* AddButton(int id, const char* caption, const char* name, const QRect& rect);
   void CreateContextMenu();
+  // The bar, the watch on the hosts file, the "Hosts File" link and its menu.
+  void CreateHostsFileControls();
+  // The bar above the list and the link beside "About", after the layout placed the others.
+  void PlaceHostsFileControls();
+  // Commands that change the table are refused while a blocking command's worker runs.
+  bool BlockingCommandRuns() const;
   void DecorateControls();
   QWidget* Control(int id) const;
 
@@ -238,6 +259,10 @@ class CQuillmereDlg : public QDialog {
   // The running worker only checks the hosts file (read and written on the window's thread).
   bool checkOnlyWorker_ = false;
   std::atomic<bool> stopHostsCheck_{false};  // cuts a running check short
+
+  HostsBar* hostsBar_ = nullptr;
+  HostsFileWatch* hostsWatch_ = nullptr;
+  QMenu* hostsMenu_ = nullptr;
 
   QLabel* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;
