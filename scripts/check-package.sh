@@ -19,7 +19,7 @@ deb="$HG_CHECK_DEB"
 scratch="$(mktemp -d)"
 trap 'umount /etc/hosts 2>/dev/null || true; rm -rf "$scratch"' EXIT
 printf '127.0.0.1 localhost\n192.0.2.7 printer.lan\n' > "$scratch/hosts"
-hosts_before="$(cat "$scratch/hosts")"
+cp "$scratch/hosts" "$scratch/hosts.before"
 mount --bind "$scratch/hosts" /etc/hosts
 fail() { echo "check-package: $*" >&2; exit 1; }
 
@@ -58,10 +58,19 @@ cp "$home/installed-window.png" "$dir/installed-window.png"
 [ "$(stat -c %s "$dir/installed-window.png")" -gt 20000 ] || fail "the window's screenshot is empty"
 
 echo "== blocked as root, then removed"
+state=/var/lib/korvane-hostgarde
+[ ! -e "$state" ] || fail "$state is there before the first block"
 hostgarde-cli block Reddit >/dev/null
 grep -q "Korvane Hostgarde Start" /etc/hosts || fail "blocking wrote no section"
+[ "$(stat -c %a "$state")" = 700 ] || fail "the backup folder is not 0700"
+[ "$(stat -c %a "$state/hosts.original")" = 600 ] || fail "the original copy is not 0600"
+cmp -s "$state/hosts.original" "$scratch/hosts.before" || fail "the original copy is not the hosts file"
+apt-get remove -y -qq korvane-hostgarde >/dev/null
+cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
+[ -f "$state/hosts.original" ] || fail "a plain remove took the copies of the hosts file"
 apt-get purge -y -qq korvane-hostgarde >/dev/null
-[ "$(cat /etc/hosts)" = "$hosts_before" ] || fail "the hosts file is not as it was before"
+cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
+[ ! -e "$state" ] || fail "left behind: $state"
 left=""
 while IFS= read -r path; do
   if [ -f "$path" ] || [ -L "$path" ]; then
