@@ -7,6 +7,7 @@
 
 #include "bench_files.h"
 #include "hosts/blocking_engine.h"
+#include "platform/paths.h"
 #include "settings/settings_data.h"
 
 namespace {
@@ -32,7 +33,11 @@ struct Scene {
     settings.builtinSiteStatus.fill(1);
     engine.RefreshListStatus(table);
     engine.SetHostsPath(hosts);
+    platform::SetHostsBackupDir(folder.File("backups"));  // the backups stay in the scene
   }
+  ~Scene() { platform::SetHostsBackupDir(""); }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
 };
 
 void BM_PlainCopy(benchmark::State& state) {

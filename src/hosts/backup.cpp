@@ -119,6 +119,10 @@ bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
     failure = errno;
     return false;
   }
+  struct stat st {};
+  if (::fstat(in.get(), &st) == 0 && st.st_size > 0) {
+    text.reserve(static_cast<size_t>(st.st_size));
+  }
   char chunk[1 << 16];
   ssize_t n = 0;
   while ((n = ::read(in.get(), chunk, sizeof chunk)) != 0) {
@@ -130,6 +134,31 @@ bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
       return false;
     }
     text.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Whether the file name in the folder holds exactly text: its size first, then its bytes a
+// piece at a time (a large hosts file is not read into memory whole for this).
+bool HoldsExactly(int dir, const char* name, std::string_view text) {
+  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 ||
+      static_cast<size_t>(st.st_size) != text.size()) {
+    return false;
+  }
+  std::vector<char> chunk(1 << 20);
+  size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0 || static_cast<size_t>(n) > text.size() - at ||
+        std::memcmp(chunk.data(), text.data() + at, static_cast<size_t>(n)) != 0) {
+      return false;
+    }
+    at += static_cast<size_t>(n);
   }
   return true;
 }
@@ -159,10 +188,8 @@ bool KeepHostsBackups(std::string_view current, std::string& error) {
   }
   // The newest rolling copy already holding these bytes (a rewrite that changed nothing) is
   // not copied again.
-  std::string newest;
-  int failure = 0;
   const std::string first = RollingName(1);
-  if (ReadAt(dir.get(), first.c_str(), newest, failure) && newest == current) {
+  if (HoldsExactly(dir.get(), first.c_str(), current)) {
     return true;
   }
   for (int n = kRollingBackups - 1; n >= 1; --n) {
