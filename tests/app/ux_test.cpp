@@ -102,6 +102,9 @@ struct MainWindowFixture {
     dlg->Settings().builtinSiteStatus[0] = 1;
     dlg->Settings().builtinSiteStatus[5] = 1;
     dlg->RefreshListStatus();
+    // The hosts file blocks what the table shows, as after a blocking command: no bar.
+    dlg->PerformBlockingOperation(kReapplyMode);
+    dlg->RefreshListStatus();
     VerifyReport check;
     check.websites = 2;
     check.names = 17;
@@ -251,7 +254,7 @@ TEST(Keyboard, TabReachesEveryCommandOfTheMainWindow) {
   EXPECT_EQ(TabWalk(*main, &main->WebsiteList()),
             (std::vector<std::string>{"websiteList", "blockButton", "unblockButton",
                                       "blockAllButton", "unblockAllButton", "settingsButton",
-                                      "reportButton", "aboutLink", "helpLink"}));
+                                      "reportButton", "hostsFileLink", "aboutLink", "helpLink"}));
 }
 
 TEST(Keyboard, LinksActOnEnterSpaceAndF1) {
