@@ -821,6 +821,59 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
       QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }
 
+void CQuillmereDlg::StartHostsFileWorker(HostsFileCommand command, bool rebuild) {
+  if (BlockingCommandRuns()) {
+    return;
+  }
+  StopHostsCheckWorker();
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  checkOnlyWorker_ = false;
+  stopHostsCheck_.store(false);
+  workerRunning_.store(true);
+  worker_ =
+      std::thread([this, rows = table_.Rows(), command = std::move(command), rebuild]() mutable {
+        HostsFileThreadProc(std::move(rows), command, rebuild);
+      });
+}
+
+void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
+                                        const HostsFileCommand& command, bool rebuild) {
+  OnWindowThread([this] {
+    for (int id : kApplyButtons) {
+      Button(id)->setEnabled(false);
+    }
+  });
+  g_bBlockingInProgress.store(true);
+  WebsiteTable work(std::move(rows));
+  const bool written = command(work);
+  OnWindowThread([this, &work, rebuild] {
+    if (rebuild) {
+      RefreshListStatus();
+    } else {
+      table_.UpdateRows(work.Rows());
+    }
+  });
+  g_bBlockingInProgress.store(false);
+  if (written) {
+    CheckWrittenHosts(work);
+  }
+  OnWindowThread([this] {
+    if (table_.RowCount() > 0) {
+      Button(kIdReport)->setEnabled(true);
+    }
+    for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
+      Button(id)->setEnabled(true);
+    }
+    CompareHostsFile(true);
+  });
+  workerRunning_.store(false);
+  // Wakes the window's thread if it waits for this worker.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
 void CQuillmereDlg::WaitForBlockingWorker() {
   while (workerRunning_.load()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -218,6 +218,15 @@ class CQuillmereDlg : public QDialog {
   void ApplyMarks();
   // The apply step, on the worker thread, on the rows as they were marked.
   void BlockingThreadProc(std::vector<WebsiteRow> rows);
+  // What a command of the hosts file does on its worker, to a copy of the rows: true when it
+  // wrote the table's section, so that the resolver is asked about it afterwards.
+  using HostsFileCommand = std::function<bool(WebsiteTable& work)>;
+  // Repair, Remove and Restore run on a worker as the blocking commands do: the administrator's
+  // password prompt and the helper never hold the window. Afterwards the table is built again
+  // from the settings (rebuild) or takes the worker's rows back in their places.
+  void StartHostsFileWorker(HostsFileCommand command, bool rebuild);
+  void HostsFileThreadProc(std::vector<WebsiteRow> rows, const HostsFileCommand& command,
+                           bool rebuild);
   // Takes the selection off the first selected row and repaints the list at once.
   void DeselectFirstSelectedRow();
   // On a worker: asks the system's resolver for every host the table's rows block, when the

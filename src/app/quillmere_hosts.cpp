@@ -68,18 +68,17 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
 }
 
 void CQuillmereDlg::RepairHostsFile() {
-  if (BlockingCommandRuns()) {
-    return;
-  }
-  StopHostsCheckWorker();
   // The table's statuses are the stored ones: nothing new to save.
-  PerformBlockingOperation(kReapplyMode);
-  if (engine_.LastRewriteResult() == HostsRewriteResult::Done) {
-    StartHostsCheckWorker();
-  }
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.PerformBlockingOperation(work, kReapplyMode);
+        return engine_.LastRewriteResult() == HostsRewriteResult::Done;
+      },
+      false);
 }
 
 void CQuillmereDlg::AdoptHostsFile() {
+  // Only settings.db changes: no password prompt, nothing to wait for.
   if (BlockingCommandRuns()) {
     return;
   }
@@ -89,19 +88,19 @@ void CQuillmereDlg::AdoptHostsFile() {
 }
 
 void CQuillmereDlg::RemoveHostsSection() {
-  if (BlockingCommandRuns()) {
-    return;
-  }
-  StopHostsCheckWorker();
-  engine_.RemoveProgramSection(table_);
-  RefreshListStatus();
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.RemoveProgramSection(work);
+        return false;
+      },
+      true);
 }
 
 void CQuillmereDlg::RestoreHostsFile() {
-  if (BlockingCommandRuns()) {
-    return;
-  }
-  StopHostsCheckWorker();
-  engine_.RestoreOriginalHostsFile(table_);
-  RefreshListStatus();
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.RestoreOriginalHostsFile(work);
+        return false;
+      },
+      true);
 }

@@ -12,7 +12,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/hosts_bar.h"
@@ -20,6 +24,7 @@
 #include "catalogue/catalogue.h"
 #include "controls/enhanced_list.h"
 #include "hosts/section.h"
+#include "hosts/section_writer.h"
 #include "message_recorder.h"
 #include "platform/paths.h"
 #include "scratch_dir.h"
@@ -126,6 +131,7 @@ TEST_F(HostsBarTest, AnOutsideChangeShowsTheBarAndAdoptOrRepairSettlesIt) {
   QTRY_VERIFY_WITH_TIMEOUT(!Bar().isHidden(), 1000);
   EXPECT_EQ(BarText(), "The program's section was removed from the hosts file");
   QTest::mouseClick(Bar().RepairButton(), Qt::LeftButton);
+  dlg_->WaitForBlockingWorker();  // it writes on a worker, as the blocking commands do
   EXPECT_TRUE(Bar().isHidden());
   EXPECT_EQ(ReadFileBytes(hosts_), Blocking({"Hulu", "Reddit"}));
   dlg_->StopHostsCheckWorker();
@@ -157,6 +163,7 @@ TEST_F(HostsBarTest, TheHostsFileMenuRemovesTheSectionAndRestoresTheOriginal) {
   // Remove: asked first; the section goes, the other program's line stays.
   messages_.AnswerNext(platform::MessageAnswer::Yes);
   MenuAction("removeHostsSectionAction")->trigger();
+  dlg_->WaitForBlockingWorker();
   EXPECT_EQ(ReadFileBytes(hosts_), kForeign + "10.0.0.1 added.lan\n");
   EXPECT_FALSE(dlg_->Table().IsBlocked(0));
   EXPECT_TRUE(Bar().isHidden());
@@ -166,6 +173,7 @@ TEST_F(HostsBarTest, TheHostsFileMenuRemovesTheSectionAndRestoresTheOriginal) {
   messages_.Clear();
   messages_.AnswerNext(platform::MessageAnswer::No);
   MenuAction("restoreHostsFileAction")->trigger();
+  dlg_->WaitForBlockingWorker();
   ASSERT_FALSE(messages_.Texts().empty());
   EXPECT_EQ(messages_.Texts()[0],
             "Restore the hosts file as it was before the first block?\n\n0 lines will come "
@@ -173,5 +181,82 @@ TEST_F(HostsBarTest, TheHostsFileMenuRemovesTheSectionAndRestoresTheOriginal) {
   EXPECT_EQ(ReadFileBytes(hosts_), kForeign + "10.0.0.1 added.lan\n");
   messages_.AnswerNext(platform::MessageAnswer::Yes);
   MenuAction("restoreHostsFileAction")->trigger();
+  dlg_->WaitForBlockingWorker();
   EXPECT_EQ(ReadFileBytes(hosts_), original);
+}
+
+// Repair and Remove write on a worker: while the writer waits (as it does while the
+// administrator's password prompt is open), the window's thread goes on with its events and the
+// other commands are refused.
+TEST_F(HostsBarTest, WritingTheHostsFileNeverHoldsTheWindow) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool release = false;
+  const auto waitForRelease = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  };
+  // The window's thread keeps running its events meanwhile: the worker asks it to disable the
+  // buttons before it writes.
+  const auto writerEntered = [&] {
+    for (int waited = 0; waited < 5000; waited += 10) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (entered) {
+          return true;
+        }
+      }
+      QTest::qWait(10);
+    }
+    return false;
+  };
+  const auto releaseWriter = [&] {
+    const std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+    entered = false;
+    changed.notify_all();
+  };
+  SetSectionWriter([&](const std::string& path, std::string_view lines, const SectionOptions& o) {
+    waitForRelease();
+    return DirectSectionWriter()(path, lines, o);
+  });
+  SetHostsFileChanger([&](const std::string& path, HostsFileAction action, RestoreSummary* s) {
+    waitForRelease();
+    return DirectHostsFileChanger()(path, action, s);
+  });
+  // At the end, or when an assertion ends the test early: no worker is left waiting.
+  struct Restore {
+    std::function<void()> release;
+    ~Restore() {
+      release();
+      SetSectionWriter(nullptr);
+      SetHostsFileChanger(nullptr);
+    }
+  } restore{releaseWriter};
+
+  dlg_->Settings().builtinSiteStatus[1] = 1;
+  dlg_->RefreshListStatus();
+  ASSERT_FALSE(Bar().isHidden());
+  QTest::mouseClick(Bar().RepairButton(), Qt::LeftButton);
+  ASSERT_TRUE(writerEntered());
+  EXPECT_FALSE(dlg_->findChild<QWidget*>("blockAllButton")->isEnabled());
+  MenuAction("removeHostsSectionAction")->trigger();  // refused: the worker runs
+  releaseWriter();
+  dlg_->WaitForBlockingWorker();
+  EXPECT_TRUE(Bar().isHidden());
+  EXPECT_NE(ReadFileBytes(hosts_).find(kSectionStartMarker), std::string::npos);
+
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    release = false;
+  }
+  messages_.AnswerNext(platform::MessageAnswer::Yes);
+  MenuAction("removeHostsSectionAction")->trigger();
+  ASSERT_TRUE(writerEntered());
+  releaseWriter();
+  dlg_->WaitForBlockingWorker();
+  EXPECT_EQ(ReadFileBytes(hosts_), kForeign);
 }
