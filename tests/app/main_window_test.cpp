@@ -15,9 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/about_dlg.h"
@@ -31,6 +34,7 @@
 #include "controls/hyperlink.h"
 #include "controls/shade_button.h"
 #include "hosts/section.h"
+#include "hosts/section_writer.h"
 #include "message_recorder.h"
 #include "platform/qt_message.h"
 #include "scratch_dir.h"
@@ -317,14 +321,33 @@ TEST_F(MainWindow, HeaderClicksWhileTheWorkerRunsAreRefused) {
                       QPoint(header->sectionViewportPosition(column) + 20, header->height() / 2));
   };
 
+  // The worker is held in its write, as a password prompt would hold it, so that every click
+  // surely lands while it runs; the window's thread serves its requests meanwhile.
+  std::atomic<bool> writing{false};
+  std::atomic<bool> release{false};
+  SetSectionWriter([&](const std::string& path, std::string_view lines, const SectionOptions& o) {
+    writing.store(true);
+    while (!release.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return DirectSectionWriter()(path, lines, o);
+  });
+  struct Restore {
+    std::atomic<bool>& release;
+    ~Restore() {
+      release.store(true);
+      SetSectionWriter(nullptr);
+    }
+  } restore{release};
+
   QTest::mouseClick(Button(kIdUnblockAll), Qt::LeftButton);
-  int clicks = 0;
-  while (dlg_->IsBlockingWorkerRunning()) {
-    clickHeader(clicks++ % 3);  // while the worker runs, between its requests
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QTRY_VERIFY_WITH_TIMEOUT(writing.load(), 5000);
+  for (int column = 0; column < 3; ++column) {
+    clickHeader(column);
+    QCoreApplication::processEvents();
   }
+  release.store(true);
   dlg_->WaitForBlockingWorker();
-  ASSERT_GE(clicks, 2);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kBlockingSuccessMessage});
 
   EXPECT_EQ(rows(), expected);  // in the same order, every one unblocked, nothing pending
