@@ -712,9 +712,7 @@ void CQuillmereDlg::StartHostsCheckWorker() {
   workerRunning_.store(true);
   worker_ = std::thread([this, rows = table_.Rows()]() mutable {
     CheckWrittenHosts(WebsiteTable(std::move(rows)));
-    workerRunning_.store(false);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    FinishWorker();
   });
 }
 
@@ -774,11 +772,7 @@ void CQuillmereDlg::OnWindowThread(const std::function<void()>& f) {
 
 void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
   if (!rows.empty()) {
-    OnWindowThread([this] {
-      for (int id : kApplyButtons) {
-        Button(id)->setEnabled(false);
-      }
-    });
+    OnWindowThread([this] { DisableCommandButtons(); });
     g_bBlockingInProgress.store(true);
     WebsiteTable work(std::move(rows));
     bool settled = false;
@@ -805,16 +799,28 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     if (settled) {
       CheckWrittenHosts(work);
     }
-    OnWindowThread([this] {
-      if (table_.RowCount() > 0) {
-        Button(kIdReport)->setEnabled(true);
-      }
-      for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
-        Button(id)->setEnabled(true);
-      }
-      CompareHostsFile(true);  // the worker's rows are back: the table is what it wrote
-    });
+    OnWindowThread([this] { EnableCommandButtons(); });
   }
+  FinishWorker();
+}
+
+void CQuillmereDlg::DisableCommandButtons() {
+  for (int id : kApplyButtons) {
+    Button(id)->setEnabled(false);
+  }
+}
+
+void CQuillmereDlg::EnableCommandButtons() {
+  if (table_.RowCount() > 0) {
+    Button(kIdReport)->setEnabled(true);
+  }
+  for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
+    Button(id)->setEnabled(true);
+  }
+  CompareHostsFile(true);  // the worker's rows are back: the table is what it wrote
+}
+
+void CQuillmereDlg::FinishWorker() {
   workerRunning_.store(false);
   // Wakes the window's thread if it waits for this worker.
   QMetaObject::invokeMethod(
@@ -840,11 +846,7 @@ void CQuillmereDlg::StartHostsFileWorker(HostsFileCommand command, bool rebuild)
 
 void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
                                         const HostsFileCommand& command, bool rebuild) {
-  OnWindowThread([this] {
-    for (int id : kApplyButtons) {
-      Button(id)->setEnabled(false);
-    }
-  });
+  OnWindowThread([this] { DisableCommandButtons(); });
   g_bBlockingInProgress.store(true);
   WebsiteTable work(std::move(rows));
   const bool written = command(work);
@@ -859,19 +861,8 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
   if (written) {
     CheckWrittenHosts(work);
   }
-  OnWindowThread([this] {
-    if (table_.RowCount() > 0) {
-      Button(kIdReport)->setEnabled(true);
-    }
-    for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
-      Button(id)->setEnabled(true);
-    }
-    CompareHostsFile(true);
-  });
-  workerRunning_.store(false);
-  // Wakes the window's thread if it waits for this worker.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  OnWindowThread([this] { EnableCommandButtons(); });
+  FinishWorker();
 }
 
 void CQuillmereDlg::WaitForBlockingWorker() {

@@ -227,6 +227,13 @@ class CQuillmereDlg : public QDialog {
   void StartHostsFileWorker(HostsFileCommand command, bool rebuild);
   void HostsFileThreadProc(std::vector<WebsiteRow> rows, const HostsFileCommand& command,
                            bool rebuild);
+  // On the window's thread, as a worker starts: the commands that would change the table wait.
+  void DisableCommandButtons();
+  // On the window's thread, once a worker's rows are back: the commands return, and the hosts
+  // file is compared with the table again.
+  void EnableCommandButtons();
+  // A worker's last step: it no longer runs, and a window's thread waiting for it wakes.
+  void FinishWorker();
   // Takes the selection off the first selected row and repaints the list at once.
   void DeselectFirstSelectedRow();
   // On a worker: asks the system's resolver for every host the table's rows block, when the

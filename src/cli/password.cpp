@@ -92,6 +92,22 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// What is typed up to the line end (not included) or the end of input.
+std::string ReadLine(int fd) {
+  std::string typed;
+  char c = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0 || c == '\n') {
+      return typed;
+    }
+    typed += c;
+  }
+}
+
 // The first line of text, without its line end, cut as the login window cuts what is typed.
 std::string FirstLine(const std::string& text) {
   std::string line = text.substr(0, text.find('\n'));
@@ -116,17 +132,7 @@ std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt) {
   {
     const EchoOff quiet(tty.Get(), settings);
     WriteAll(tty.Get(), prompt);
-    char c = 0;
-    for (;;) {
-      const ssize_t n = ::read(tty.Get(), &c, 1);
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0 || c == '\n') {
-        break;
-      }
-      typed += c;
-    }
+    typed = ReadLine(tty.Get());
   }
   WriteAll(tty.Get(), "\n");  // the line end that was not echoed
   return FirstLine(typed);
@@ -139,19 +145,7 @@ std::optional<std::string> AskLineOnTerminal(const std::string& question) {
     return std::nullopt;
   }
   WriteAll(tty.Get(), question);
-  std::string typed;
-  char c = 0;
-  for (;;) {
-    const ssize_t n = ::read(tty.Get(), &c, 1);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0 || c == '\n') {
-      break;
-    }
-    typed += c;
-  }
-  return FirstLine(typed);
+  return FirstLine(ReadLine(tty.Get()));
 }
 
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
