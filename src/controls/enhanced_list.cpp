@@ -561,5 +561,22 @@ void CEnhancedListCtrl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Ctrl+1 to Ctrl+9 sort by the first to the ninth column shown, as a click on its header does.
+  if (event->modifiers() == Qt::ControlModifier && event->key() >= Qt::Key_1 &&
+      event->key() <= Qt::Key_9) {
+    int wanted = event->key() - Qt::Key_1;
+    for (int visual = 0; visual < header_->count(); ++visual) {
+      const int column = header_->logicalIndex(visual);
+      if (header_->isSectionHidden(column) || header_->sectionSize(column) == 0) {
+        continue;
+      }
+      if (wanted-- == 0) {
+        SortColumn(column);
+        break;
+      }
+    }
+    event->accept();
+    return;
+  }
   QTreeView::keyPressEvent(event);
 }

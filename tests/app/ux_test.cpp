@@ -3,14 +3,18 @@
 // contrast of the captions and links as they are drawn, under Fusion's light palette and a dark
 // one. The pictures of the main window that the README shows are saved here too.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -25,15 +29,19 @@
 #include <vector>
 
 #include "app/about_dlg.h"
+#include "app/hosts_bar.h"
 #include "app/main_layout.h"
 #include "app/quillmere_app.h"
 #include "app/quillmere_dlg.h"
 #include "controls/contrast.h"
 #include "controls/enhanced_list.h"
 #include "controls/hyperlink.h"
+#include "controls/list_core.h"
 #include "controls/qt_shade.h"
 #include "controls/shade_button.h"
 #include "hosts/blocking_engine.h"
+#include "hosts/compare.h"
+#include "hosts/verify.h"
 #include "message_recorder.h"
 #include "platform/qt_message.h"
 #include "protect/login_dlg.h"
@@ -300,6 +308,62 @@ TEST(Keyboard, TheContextMenuOpensFromTheKeyboard) {
   QTest::keyClick(&list, Qt::Key_Menu);
   EXPECT_TRUE(main->ContextMenu()->isVisible());
   main->ContextMenu()->hide();
+}
+
+TEST(Keyboard, CtrlAndAColumnNumberSortsAsAHeaderClickDoes) {
+  MainWindowFixture main;
+  QApplication::setActiveWindow(main.dlg.get());
+  CEnhancedListCtrl& list = main->WebsiteList();
+  list.setFocus(Qt::TabFocusReason);
+  const auto cells = [&](int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      texts.push_back(list.GetItemText(row, column, 256));
+    }
+    return texts;
+  };
+  const auto sorted = [](std::vector<std::string> texts, bool ascending) {
+    std::stable_sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+      return ascending ? CompareSortTexts(a, b) < 0 : CompareSortTexts(b, a) < 0;
+    });
+    return texts;
+  };
+  using Mark = CHeaderCtrlEx::SortMark;
+  const CHeaderCtrlEx& header = *list.GetHeaderCtrl();
+  QHeaderView* view = list.header();
+  const auto clickHeader = [&](int column) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->sectionViewportPosition(column) + 20, view->height() / 2));
+  };
+
+  // Ctrl+2 sorts by the second column; again, the other way; then a click on that header goes on
+  // from where the keys left it.
+  QTest::keyClick(&list, Qt::Key_2, Qt::ControlModifier);
+  const std::vector<std::string> first = cells(kColumnDomains);
+  const Mark firstMark = header.SortMarkOf(kColumnDomains);
+  ASSERT_NE(firstMark, Mark::None);
+  const bool up = first == sorted(first, true);
+  EXPECT_EQ(first, sorted(first, up));
+  QTest::keyClick(&list, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(cells(kColumnDomains), sorted(first, !up));
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), firstMark == Mark::Up ? Mark::Down : Mark::Up);
+  clickHeader(kColumnDomains);
+  EXPECT_EQ(cells(kColumnDomains), first);
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), firstMark);
+
+  // The number counts the columns as they are shown: moved first, Current Status is Ctrl+1.
+  view->moveSection(view->visualIndex(kColumnStatus), 0);
+  QTest::keyClick(&list, Qt::Key_1, Qt::ControlModifier);
+  const Mark statusMark = header.SortMarkOf(kColumnStatus);
+  ASSERT_NE(statusMark, Mark::None);
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), Mark::None);
+  const std::vector<std::string> statuses = cells(kColumnStatus);
+  EXPECT_TRUE(statuses == sorted(statuses, true) || statuses == sorted(statuses, false));
+  // A number past the columns shown does nothing.
+  const std::vector<std::string> before = cells(kColumnWebsite);
+  QTest::keyClick(&list, Qt::Key_9, Qt::ControlModifier);
+  EXPECT_EQ(cells(kColumnWebsite), before);
+  EXPECT_EQ(header.SortMarkOf(kColumnStatus), statusMark);
 }
 
 TEST(Keyboard, SettingsWindowCommandsHaveKeys) {
