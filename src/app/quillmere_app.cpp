@@ -23,6 +23,7 @@ bool InstallTranslations(const QLocale& locale) {
   if (!own->load(locale, QStringLiteral("hostgarde"), QStringLiteral("_"),
                  QStringLiteral(":/translations")) ||
       own->isEmpty()) {
+    platform::InstallQtMessageTranslator(false);  // English, as the texts are written
     return false;
   }
   auto base = std::make_unique<QTranslator>();
@@ -33,6 +34,7 @@ bool InstallTranslations(const QLocale& locale) {
   }
   QCoreApplication::installTranslator(own.get());
   program = std::move(own);
+  platform::InstallQtMessageTranslator(true);
   return true;
 }
 

@@ -46,8 +46,16 @@ MessageAnswer ShowQtMessage(MessageOwner owner, const std::string& text, Message
 
 void InstallQtMessageHandler() {
   SetMessageHandler(ShowQtMessage);
-  SetMessageTranslator([](const char* text) {
-    return QCoreApplication::translate(kMessageContext, text).toStdString();
+}
+
+void InstallQtMessageTranslator(bool on) {
+  if (!on) {
+    SetMessageTranslator({});
+    return;
+  }
+  SetMessageTranslator([](const char* text, long count) {
+    return QCoreApplication::translate(kMessageContext, text, nullptr, static_cast<int>(count))
+        .toStdString();
   });
 }
 

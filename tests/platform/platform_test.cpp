@@ -127,6 +127,33 @@ TEST(MessageSeam, RecorderSeesOwnerTextIconAndAnswers) {
   EXPECT_EQ(messages[1].icon, platform::MessageIcon::Information);
 }
 
+// Texts with a count and with places to fill: English without a translator, and the translator's
+// form for the count when it has one (here a stand-in that knows one text in two forms).
+TEST(MessageSeam, CountsAndPlacesAreFilledInEitherLanguage) {
+  EXPECT_EQ(platform::TranslateCount("%n line of %1", "%n lines of %1", 1), "1 line of %1");
+  EXPECT_EQ(platform::TranslateCount("%n line of %1", "%n lines of %1", 0), "0 lines of %1");
+  EXPECT_EQ(platform::FillMessage("%2 of %1, 100% sure, %3 stays", {"a", "b"}),
+            "b of a, 100% sure, %3 stays");
+  EXPECT_EQ(platform::FillMessage("%1 is %1", {"%2", "x"}), "%2 is %2");  // filled once, not again
+
+  const auto before = platform::SetMessageTranslator([](const char* text, long count) {
+    std::string out = text;
+    if (out == "%n lines of %1") {
+      out = count == 1 ? "%n Zeile von %1" : "%n Zeilen von %1";
+    }
+    if (const size_t n = out.find("%n"); count >= 0 && n != std::string::npos) {
+      out.replace(n, 2, std::to_string(count));
+    }
+    return out;
+  });
+  EXPECT_EQ(platform::TranslateCount("%n line of %1", "%n lines of %1", 1), "1 Zeile von %1");
+  EXPECT_EQ(platform::TranslateCount("%n line of %1", "%n lines of %1", 7), "7 Zeilen von %1");
+  // A text the translator does not know stays English, in the form for its count.
+  EXPECT_EQ(platform::TranslateCount("%n name", "%n names", 1), "1 name");
+  EXPECT_EQ(platform::TranslateMessage("Not known"), "Not known");
+  platform::SetMessageTranslator(before);
+}
+
 // Where settings.db and hostgarde.conf are looked for. This test program's folder is writable by
 // root (a portable copy) and not by a user (as an installed program's folder is not).
 TEST(StateLocation, PortableBesideTheExecutableInstalledInTheUsersFolders) {
