@@ -169,6 +169,41 @@
         <source>Check of the blocked websites</source>
         <translation>Prüfung der gesperrten Websites</translation>
     </message>
+    <message>
+        <source>Remove the program&apos;s section from the hosts file</source>
+        <translation>Den Abschnitt des Programms aus der hosts-Datei entfernen</translation>
+    </message>
+    <message>
+        <source>Restore the hosts file as it was before the first block</source>
+        <translation>Die hosts-Datei so wiederherstellen, wie sie vor dem ersten Sperren war</translation>
+    </message>
+    <message>
+        <source>Hosts File</source>
+        <translation>hosts-Datei</translation>
+    </message>
+</context>
+<context>
+    <name>HostsBar</name>
+    <message>
+        <source>Repair</source>
+        <translation>Reparieren</translation>
+    </message>
+    <message>
+        <source>Adopt</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>The hosts file and the table disagree</source>
+        <translation>hosts-Datei und Tabelle stimmen nicht überein</translation>
+    </message>
+    <message>
+        <source>Write the table&apos;s section into the hosts file</source>
+        <translation>Den Abschnitt der Tabelle in die hosts-Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Take the statuses from the hosts file and save them</source>
+        <translation>Den Status aus der hosts-Datei übernehmen und speichern</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -395,6 +430,234 @@ Hinweis: Diese Warnung wird nur beim ersten Mal angezeigt.</translation>
     <message>
         <source>Are you sure you want to close without saving any changes?</source>
         <translation>Möchten Sie wirklich schließen, ohne die Änderungen zu speichern?</translation>
+    </message>
+    <message numerus="yes">
+        <source>The table now shows the statuses of the hosts file: %n websites are blocked.</source>
+        <translation>
+            <numerusform>Die Tabelle zeigt jetzt den Status aus der hosts-Datei: %n Website ist gesperrt.</numerusform>
+            <numerusform>Die Tabelle zeigt jetzt den Status aus der hosts-Datei: %n Websites sind gesperrt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines inside the program&apos;s section belong to no website of the table: %1. They stay in the hosts file until the section is next written; add them as a custom website in Settings to keep them blocked.</source>
+        <translation>
+            <numerusform>%n Zeile im Abschnitt des Programms gehört zu keiner Website der Tabelle: %1. Sie bleibt in der hosts-Datei, bis der Abschnitt das nächste Mal geschrieben wird; legen Sie sie in den Einstellungen als eigene Website an, damit sie gesperrt bleibt.</numerusform>
+            <numerusform>%n Zeilen im Abschnitt des Programms gehören zu keiner Website der Tabelle: %1. Sie bleiben in der hosts-Datei, bis der Abschnitt das nächste Mal geschrieben wird; legen Sie sie in den Einstellungen als eigene Website an, damit sie gesperrt bleiben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The hosts file was not changed: a copy of it could not be kept first, and without it the way back to the file as it was would be lost. Please make sure that this folder can be written: </source>
+        <translation>Die hosts-Datei wurde nicht geändert: Zuvor konnte keine Kopie von ihr aufbewahrt werden, und ohne sie gäbe es keinen Weg zurück zur Datei, wie sie war. Bitte stellen Sie sicher, dass dieser Ordner beschreibbar ist: </translation>
+    </message>
+    <message>
+        <source>No copy of the hosts file from before the first block is kept. The copy is made when the program first writes its section into a hosts file that holds none; it is kept in: </source>
+        <translation>Es gibt keine Kopie der hosts-Datei von vor dem ersten Sperren. Die Kopie entsteht, wenn das Programm seinen Abschnitt zum ersten Mal in eine hosts-Datei ohne Abschnitt schreibt; sie liegt in: </translation>
+    </message>
+    <message>
+        <source>The hosts file cannot be read: </source>
+        <translation>Die hosts-Datei kann nicht gelesen werden: </translation>
+    </message>
+    <message>
+        <source>The table shows the statuses of the hosts file, but they could not be saved to the settings file (settings.db). Please check its permissions and make sure it is writable.</source>
+        <translation>Die Tabelle zeigt den Status aus der hosts-Datei, er konnte aber nicht in der Einstellungsdatei (settings.db) gespeichert werden. Bitte prüfen Sie ihre Berechtigungen und stellen Sie sicher, dass sie beschreibbar ist.</translation>
+    </message>
+    <message>
+        <source>Remove the program&apos;s section from the hosts file?
+
+Every website it blocks is unblocked; every other line of the file stays as it is.</source>
+        <translation>Den Abschnitt des Programms aus der hosts-Datei entfernen?
+
+Jede Website, die er sperrt, wird freigegeben; jede andere Zeile der Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>The program&apos;s section was taken out of the hosts file; every other line is as it was. No website is blocked now.</source>
+        <translation>Der Abschnitt des Programms wurde aus der hosts-Datei entfernt; jede andere Zeile ist, wie sie war. Jetzt ist keine Website gesperrt.</translation>
+    </message>
+    <message>
+        <source>Restore the hosts file as it was before the first block?</source>
+        <translation>Die hosts-Datei so wiederherstellen, wie sie vor dem ersten Sperren war?</translation>
+    </message>
+    <message>
+        <source>The hosts file is as it was before the first block. No website is blocked now.</source>
+        <translation>Die hosts-Datei ist wieder so, wie sie vor dem ersten Sperren war. Jetzt ist keine Website gesperrt.</translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> und %n weitere</numerusform>
+            <numerusform> und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The program&apos;s section was removed from the hosts file</source>
+        <translation>Der Abschnitt des Programms wurde aus der hosts-Datei entfernt</translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file blocks %n websites the table shows as not blocked: %1</source>
+        <translation>
+            <numerusform>Die hosts-Datei sperrt %n Website, die die Tabelle als nicht gesperrt zeigt: %1</numerusform>
+            <numerusform>Die hosts-Datei sperrt %n Websites, die die Tabelle als nicht gesperrt zeigt: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file does not block %n websites the table shows as blocked: %1</source>
+        <translation>
+            <numerusform>Die hosts-Datei sperrt %n Website nicht, die die Tabelle als gesperrt zeigt: %1</numerusform>
+            <numerusform>Die hosts-Datei sperrt %n Websites nicht, die die Tabelle als gesperrt zeigt: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file holds %n sections of the program</source>
+        <translation>
+            <numerusform>Die hosts-Datei enthält %n Abschnitt des Programms</numerusform>
+            <numerusform>Die hosts-Datei enthält %n Abschnitte des Programms</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Lines inside the program&apos;s section were edited by another program</source>
+        <translation>Zeilen im Abschnitt des Programms wurden von einem anderen Programm bearbeitet</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines inside the section belong to no website of the table: %1</source>
+        <translation>
+            <numerusform>%n Zeile im Abschnitt gehört zu keiner Website der Tabelle: %1</numerusform>
+            <numerusform>%n Zeilen im Abschnitt gehören zu keiner Website der Tabelle: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No line changes: the hosts file holds the same lines as before the first block.</source>
+        <translation>Keine Zeile ändert sich: Die hosts-Datei enthält dieselben Zeilen wie vor dem ersten Sperren.</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... und %n weitere</numerusform>
+            <numerusform>... und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>0 lines will come back.</source>
+        <translation>0 Zeilen kommen zurück.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines will come back:</source>
+        <translation>
+            <numerusform>%n Zeile kommt zurück:</numerusform>
+            <numerusform>%n Zeilen kommen zurück:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>0 lines will go.</source>
+        <translation>0 Zeilen fallen weg.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines will go:</source>
+        <translation>
+            <numerusform>%n Zeile fällt weg:</numerusform>
+            <numerusform>%n Zeilen fallen weg:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a line of the hosts file outside the program&apos;s section maps it to %1</source>
+        <translation>eine Zeile der hosts-Datei außerhalb des Abschnitts des Programms ordnet ihn %1 zu</translation>
+    </message>
+    <message>
+        <source>the hosts file&apos;s section does not hold it: another program changed the section</source>
+        <translation>der Abschnitt der hosts-Datei enthält ihn nicht: ein anderes Programm hat den Abschnitt geändert</translation>
+    </message>
+    <message>
+        <source>nsswitch.conf has no hosts line, so DNS is asked before the hosts file</source>
+        <translation>nsswitch.conf hat keine hosts-Zeile, daher wird DNS vor der hosts-Datei gefragt</translation>
+    </message>
+    <message>
+        <source>nsswitch.conf asks another source before the hosts file (hosts: %1)</source>
+        <translation>nsswitch.conf fragt eine andere Quelle vor der hosts-Datei (hosts: %1)</translation>
+    </message>
+    <message>
+        <source>a name cache that was not flushed (systemd-resolved, nscd), or a resolver that does not read the hosts file</source>
+        <translation>ein nicht geleerter Namens-Cache (systemd-resolved, nscd) oder ein Resolver, der die hosts-Datei nicht liest</translation>
+    </message>
+    <message>
+        <source>no address: the hosts file did not answer for it</source>
+        <translation>keine Adresse: die hosts-Datei hat für ihn nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>no answer within %1</source>
+        <translation>keine Antwort innerhalb von %1</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>nicht geprüft</translation>
+    </message>
+    <message>
+        <source>0.0.0.0 and ::</source>
+        <translation>0.0.0.0 und ::</translation>
+    </message>
+    <message>
+        <source>No website is blocked: there is no name to check</source>
+        <translation>Keine Website ist gesperrt: Es gibt keinen Namen zu prüfen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n websites</source>
+        <translation>
+            <numerusform>%n Website</numerusform>
+            <numerusform>%n Websites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n names of %1 resolve to %2</source>
+        <translation>
+            <numerusform>%n Name von %1 wird zu %2 aufgelöst</numerusform>
+            <numerusform>Alle %n Namen von %1 werden zu %2 aufgelöst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names still resolve elsewhere: %2. Likely cause: %3</source>
+        <translation>
+            <numerusform>%1 von %n Name wird noch anders aufgelöst: %2. Wahrscheinliche Ursache: %3</numerusform>
+            <numerusform>%1 von %n Namen werden noch anders aufgelöst: %2. Wahrscheinliche Ursache: %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names resolve to no address (first: %2)</source>
+        <translation>
+            <numerusform>%1 von %n Name wird zu keiner Adresse aufgelöst (zuerst: %2)</numerusform>
+            <numerusform>%1 von %n Namen werden zu keiner Adresse aufgelöst (zuerst: %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names gave no answer within %2</source>
+        <translation>
+            <numerusform>%1 von %n Name hat innerhalb von %2 nicht geantwortet</numerusform>
+            <numerusform>%1 von %n Namen haben innerhalb von %2 nicht geantwortet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names were not checked</source>
+        <translation>
+            <numerusform>%1 von %n Name wurde nicht geprüft</numerusform>
+            <numerusform>%1 von %n Namen wurden nicht geprüft</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove or change the lines of the hosts file that map these names elsewhere.</source>
+        <translation>Entfernen oder ändern Sie die Zeilen der hosts-Datei, die diese Namen anderen Adressen zuordnen.</translation>
+    </message>
+    <message>
+        <source>Block or unblock again to write the section anew.</source>
+        <translation>Sperren oder geben Sie erneut frei, um den Abschnitt neu zu schreiben.</translation>
+    </message>
+    <message>
+        <source>Put files first on the hosts line of /etc/nsswitch.conf.</source>
+        <translation>Setzen Sie files an den Anfang der hosts-Zeile von /etc/nsswitch.conf.</translation>
+    </message>
+    <message>
+        <source>Flush the name caches: resolvectl flush-caches (systemd-resolved), nscd -i hosts (nscd).</source>
+        <translation>Leeren Sie die Namens-Caches: resolvectl flush-caches (systemd-resolved), nscd -i hosts (nscd).</translation>
+    </message>
+    <message>
+        <source>A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and ignores the hosts file: turn that setting off in each browser.</source>
+        <translation>Ein Browser mit eigenem DNS über HTTPS (sicheres DNS) fragt keinen Resolver des Systems und übergeht die hosts-Datei: Schalten Sie diese Einstellung in jedem Browser aus.</translation>
     </message>
 </context>
 <context>

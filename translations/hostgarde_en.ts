@@ -169,6 +169,41 @@
         <source>Check of the blocked websites</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Remove the program&apos;s section from the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the hosts file as it was before the first block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hosts File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HostsBar</name>
+    <message>
+        <source>Repair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adopt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hosts file and the table disagree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write the table&apos;s section into the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take the statuses from the hosts file and save them</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -355,6 +390,232 @@ Note: This warning is shown only first time.</source>
     </message>
     <message>
         <source>Are you sure you want to close without saving any changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The table now shows the statuses of the hosts file: %n websites are blocked.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines inside the program&apos;s section belong to no website of the table: %1. They stay in the hosts file until the section is next written; add them as a custom website in Settings to keep them blocked.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The hosts file was not changed: a copy of it could not be kept first, and without it the way back to the file as it was would be lost. Please make sure that this folder can be written: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No copy of the hosts file from before the first block is kept. The copy is made when the program first writes its section into a hosts file that holds none; it is kept in: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hosts file cannot be read: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table shows the statuses of the hosts file, but they could not be saved to the settings file (settings.db). Please check its permissions and make sure it is writable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the program&apos;s section from the hosts file?
+
+Every website it blocks is unblocked; every other line of the file stays as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program&apos;s section was taken out of the hosts file; every other line is as it was. No website is blocked now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore the hosts file as it was before the first block?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The hosts file is as it was before the first block. No website is blocked now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The program&apos;s section was removed from the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file blocks %n websites the table shows as not blocked: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file does not block %n websites the table shows as blocked: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The hosts file holds %n sections of the program</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Lines inside the program&apos;s section were edited by another program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines inside the section belong to no website of the table: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No line changes: the hosts file holds the same lines as before the first block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>0 lines will come back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines will come back:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>0 lines will go.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines will go:</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a line of the hosts file outside the program&apos;s section maps it to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the hosts file&apos;s section does not hold it: another program changed the section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nsswitch.conf has no hosts line, so DNS is asked before the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nsswitch.conf asks another source before the hosts file (hosts: %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a name cache that was not flushed (systemd-resolved, nscd), or a resolver that does not read the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no address: the hosts file did not answer for it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer within %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0.0.0.0 and ::</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No website is blocked: there is no name to check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n websites</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n names of %1 resolve to %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names still resolve elsewhere: %2. Likely cause: %3</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names resolve to no address (first: %2)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names gave no answer within %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n names were not checked</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove or change the lines of the hosts file that map these names elsewhere.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block or unblock again to write the section anew.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put files first on the hosts line of /etc/nsswitch.conf.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flush the name caches: resolvectl flush-caches (systemd-resolved), nscd -i hosts (nscd).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and ignores the hosts file: turn that setting off in each browser.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -21,10 +21,10 @@ HostsBar::HostsBar(QWidget* parent)
     : QFrame(parent),
       icon_(new QLabel(this)),
       text_(new QLabel(this)),
-      repair_(new QPushButton("Repair", this)),
-      adopt_(new QPushButton("Adopt", this)) {
+      repair_(new QPushButton(tr("Repair"), this)),
+      adopt_(new QPushButton(tr("Adopt"), this)) {
   setObjectName("hostsBar");
-  setAccessibleName("The hosts file and the table disagree");
+  setAccessibleName(tr("The hosts file and the table disagree"));
   setFrameShape(QFrame::StyledPanel);
   // The palette's tooltip colours: a note that stands out in light and dark themes alike.
   setAutoFillBackground(true);
@@ -41,9 +41,9 @@ HostsBar::HostsBar(QWidget* parent)
   text_->setTextFormat(Qt::PlainText);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   repair_->setObjectName("repairButton");
-  repair_->setToolTip("Write the table's section into the hosts file");
+  repair_->setToolTip(tr("Write the table's section into the hosts file"));
   adopt_->setObjectName("adoptButton");
-  adopt_->setToolTip("Take the statuses from the hosts file and save them");
+  adopt_->setToolTip(tr("Take the statuses from the hosts file and save them"));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

@@ -21,9 +21,9 @@ inline constexpr int kIdHostsFileLink = 1071;
 inline constexpr int kCmdRemoveHostsSection = 32790;
 inline constexpr int kCmdRestoreHostsFile = 32791;
 inline constexpr const char* kRemoveHostsSectionText =
-    "Remove the program's section from the hosts file";
+    QT_TRANSLATE_NOOP("CQuillmereDlg", "Remove the program's section from the hosts file");
 inline constexpr const char* kRestoreHostsFileText =
-    "Restore the hosts file as it was before the first block";
+    QT_TRANSLATE_NOOP("CQuillmereDlg", "Restore the hosts file as it was before the first block");
 
 class HostsBar : public QFrame {
   Q_OBJECT

@@ -27,10 +27,10 @@ void CQuillmereDlg::CreateHostsFileControls() {
 
   hostsMenu_ = new QMenu(this);
   hostsMenu_->setObjectName("hostsFileMenu");
-  QAction* remove = hostsMenu_->addAction(QString::fromUtf8(kRemoveHostsSectionText));
+  QAction* remove = hostsMenu_->addAction(tr(kRemoveHostsSectionText));
   remove->setObjectName("removeHostsSectionAction");
   connect(remove, &QAction::triggered, this, &CQuillmereDlg::RemoveHostsSection);
-  QAction* restore = hostsMenu_->addAction(QString::fromUtf8(kRestoreHostsFileText));
+  QAction* restore = hostsMenu_->addAction(tr(kRestoreHostsFileText));
   restore->setObjectName("restoreHostsFileAction");
   connect(restore, &QAction::triggered, this, &CQuillmereDlg::RestoreHostsFile);
 }

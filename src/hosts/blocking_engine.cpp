@@ -27,8 +27,8 @@ void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
   if (result == HostsRewriteResult::BackupFailed || result == HostsRewriteResult::NoBackup) {
     platform::ShowMessage(
         owner_,
-        std::string(result == HostsRewriteResult::BackupFailed ? kBackupFailedMessage
-                                                               : kNoBackupMessage) +
+        platform::TranslateMessage(result == HostsRewriteResult::BackupFailed ? kBackupFailedMessage
+                                                                              : kNoBackupMessage) +
             platform::HostsBackupDir(),
         result == HostsRewriteResult::BackupFailed ? platform::MessageIcon::Error
                                                    : platform::MessageIcon::Warning);
@@ -205,7 +205,7 @@ int BlockingEngine::StoreStatuses(const WebsiteTable& table, const std::vector<b
 int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
   HostsComparison comparison;
   if (!CompareWithHostsFile(table, comparison)) {
-    platform::ShowMessage(owner_, kHostsUnreadableMessage + hostsPath_,
+    platform::ShowMessage(owner_, platform::TranslateMessage(kHostsUnreadableMessage) + hostsPath_,
                           platform::MessageIcon::Error);
     return 0;
   }
@@ -220,14 +220,27 @@ int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
     for (bool b : comparison.fileBlocked) {
       blocked += b ? 1 : 0;
     }
-    std::string text = "The table now shows the statuses of the hosts file: " +
-                       CountOf(blocked, "website is", "websites are") + " blocked.";
+    std::string text = platform::TranslateCount(
+        "The table now shows the statuses of the hosts file: %n website is blocked.",
+        HG_TRANSLATE_N_NOOP(
+            "Messages",
+            "The table now shows the statuses of the hosts file: %n websites are blocked."),
+        blocked);
     if (!comparison.strayLines.empty()) {
-      text += "\n\n" + CountOf(comparison.strayLines.size(), "line", "lines") +
-              " inside the program's section belong to no website of the table: " +
-              JoinedNames(comparison.strayLines, 10) +
-              ". They stay in the hosts file until the section is next written; add them as a "
-              "custom website in Settings to keep them blocked.";
+      text += "\n\n" +
+              platform::FillMessage(
+                  platform::TranslateCount(
+                      "%n line inside the program's section belong to no website of the table: "
+                      "%1. They stay in the hosts file until the section is next written; add "
+                      "them as a custom website in Settings to keep them blocked.",
+                      HG_TRANSLATE_N_NOOP(
+                          "Messages",
+                          "%n lines inside the program's section belong to no website of the "
+                          "table: %1. They stay in the hosts file until the section is next "
+                          "written; add them as a custom website in Settings to keep them "
+                          "blocked."),
+                      comparison.strayLines.size()),
+                  {JoinedNames(comparison.strayLines, 10)});
     }
     platform::ShowMessage(owner_, text, platform::MessageIcon::Information);
   }
@@ -269,7 +282,7 @@ int BlockingEngine::RestoreOriginalHostsFile(WebsiteTable& table, bool ask) {
       return 0;
     }
     const std::string question =
-        std::string(kRestoreQuestion) + "\n\n" + RestoreSummaryText(summary);
+        platform::TranslateMessage(kRestoreQuestion) + "\n\n" + RestoreSummaryText(summary);
     if (platform::ShowMessage(owner_, question, platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
       return 0;

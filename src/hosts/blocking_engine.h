@@ -48,26 +48,32 @@ inline constexpr const char* kStatusNotSavedMessage = HG_TRANSLATE_NOOP(
     "Settings file (%s).  Please check file permissions again and make sure Settings file is "
     "writable. ");
 
-inline constexpr const char* kBackupFailedMessage =
+inline constexpr const char* kBackupFailedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "The hosts file was not changed: a copy of it could not be kept first, and without it the way "
-    "back to the file as it was would be lost. Please make sure that this folder can be written: ";
-inline constexpr const char* kNoBackupMessage =
+    "back to the file as it was would be lost. Please make sure that this folder can be written: ");
+inline constexpr const char* kNoBackupMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "No copy of the hosts file from before the first block is kept. The copy is made when the "
-    "program first writes its section into a hosts file that holds none; it is kept in: ";
-inline constexpr const char* kHostsUnreadableMessage = "The hosts file cannot be read: ";
-inline constexpr const char* kAdoptNotSavedMessage =
+    "program first writes its section into a hosts file that holds none; it is kept in: ");
+inline constexpr const char* kHostsUnreadableMessage =
+    HG_TRANSLATE_NOOP("Messages", "The hosts file cannot be read: ");
+inline constexpr const char* kAdoptNotSavedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "The table shows the statuses of the hosts file, but they could not be saved to the settings "
-    "file (settings.db). Please check its permissions and make sure it is writable.";
-inline constexpr const char* kRemoveSectionQuestion =
+    "file (settings.db). Please check its permissions and make sure it is writable.");
+inline constexpr const char* kRemoveSectionQuestion = HG_TRANSLATE_NOOP(
+    "Messages",
     "Remove the program's section from the hosts file?\n\nEvery website it blocks is unblocked; "
-    "every other line of the file stays as it is.";
-inline constexpr const char* kSectionRemovedMessage =
+    "every other line of the file stays as it is.");
+inline constexpr const char* kSectionRemovedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
     "The program's section was taken out of the hosts file; every other line is as it was. No "
-    "website is blocked now.";
+    "website is blocked now.");
 inline constexpr const char* kRestoreQuestion =
-    "Restore the hosts file as it was before the first block?";
-inline constexpr const char* kRestoredMessage =
-    "The hosts file is as it was before the first block. No website is blocked now.";
+    HG_TRANSLATE_NOOP("Messages", "Restore the hosts file as it was before the first block?");
+inline constexpr const char* kRestoredMessage = HG_TRANSLATE_NOOP(
+    "Messages", "The hosts file is as it was before the first block. No website is blocked now.");
 
 // The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {

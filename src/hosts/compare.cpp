@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "platform/message.h"
+
 namespace {
 
 std::string_view Trimmed(std::string_view line) {
@@ -52,52 +54,67 @@ std::string WithoutLines(std::string_view text, const std::vector<std::string>& 
 
 }  // namespace
 
-std::string CountOf(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string JoinedNames(const std::vector<std::string>& names, size_t most) {
   std::string out;
   for (size_t i = 0; i < names.size() && i < most; ++i) {
     out += (i == 0 ? "" : ", ") + names[i];
   }
   if (names.size() > most) {
-    out += " and " + std::to_string(names.size() - most) + " more";
+    out += platform::TranslateCount(" and %n more", HG_TRANSLATE_N_NOOP("Messages", " and %n more"),
+                                    names.size() - most);
   }
   return out;
 }
 
 std::vector<std::string> HostsComparison::Texts() const {
+  using platform::FillMessage;
+  using platform::TranslateCount;
+  using platform::TranslateMessage;
   std::vector<std::string> texts;
   if (inStep) {
     return texts;
   }
   if (sectionMissing) {
-    texts.push_back("The program's section was removed from the hosts file");
+    texts.push_back(TranslateMessage(
+        HG_TRANSLATE_NOOP("Messages", "The program's section was removed from the hosts file")));
     return texts;
   }
   if (!blockedNotShown.empty()) {
-    texts.push_back("The hosts file blocks " +
-                    CountOf(blockedNotShown.size(), "website", "websites") +
-                    " the table shows as not blocked: " + JoinedNames(blockedNotShown));
+    texts.push_back(FillMessage(
+        TranslateCount("The hosts file blocks %n website the table shows as not blocked: %1",
+                       HG_TRANSLATE_N_NOOP("Messages",
+                                           "The hosts file blocks %n websites the table shows as "
+                                           "not blocked: %1"),
+                       blockedNotShown.size()),
+        {JoinedNames(blockedNotShown)}));
   }
   if (!shownNotBlocked.empty()) {
-    texts.push_back("The hosts file does not block " +
-                    CountOf(shownNotBlocked.size(), "website", "websites") +
-                    " the table shows as blocked: " + JoinedNames(shownNotBlocked));
+    texts.push_back(FillMessage(
+        TranslateCount("The hosts file does not block %n website the table shows as blocked: %1",
+                       HG_TRANSLATE_N_NOOP("Messages",
+                                           "The hosts file does not block %n websites the table "
+                                           "shows as blocked: %1"),
+                       shownNotBlocked.size()),
+        {JoinedNames(shownNotBlocked)}));
   }
   if (sections > 1) {
-    texts.push_back("The hosts file holds " + std::to_string(sections) +
-                    " sections of the program");
+    texts.push_back(TranslateCount(
+        "The hosts file holds %n section of the program",
+        HG_TRANSLATE_N_NOOP("Messages", "The hosts file holds %n sections of the program"),
+        sections));
   }
   if (editedInside) {
-    texts.push_back("Lines inside the program's section were edited by another program");
+    texts.push_back(TranslateMessage(HG_TRANSLATE_NOOP(
+        "Messages", "Lines inside the program's section were edited by another program")));
   }
   if (!strayLines.empty()) {
-    texts.push_back(
-        CountOf(strayLines.size(), "line", "lines") +
-        (strayLines.size() == 1 ? " inside the section belongs" : " inside the section belong") +
-        " to no website of the table: " + JoinedNames(strayLines, 5));
+    texts.push_back(FillMessage(
+        TranslateCount("%n line inside the section belongs to no website of the table: %1",
+                       HG_TRANSLATE_N_NOOP("Messages",
+                                           "%n lines inside the section belong to no website of "
+                                           "the table: %1"),
+                       strayLines.size()),
+        {JoinedNames(strayLines, 5)}));
   }
   return texts;
 }
@@ -234,20 +251,39 @@ RestoreSummary SummarizeRestore(std::string_view current, std::string_view origi
 
 std::string RestoreSummaryText(const RestoreSummary& summary, size_t most) {
   if (summary.Unchanged()) {
-    return "No line changes: the hosts file holds the same lines as before the first block.";
+    return platform::TranslateMessage(HG_TRANSLATE_NOOP(
+        "Messages",
+        "No line changes: the hosts file holds the same lines as before the first block."));
   }
   std::string text;
-  const auto list = [&](const std::vector<std::string>& lines, const char* what, const char* mark) {
-    text += CountOf(lines.size(), "line", "lines") + " " + what + (lines.empty() ? "." : ":");
-    text += "\n";
+  const auto list = [&](const std::vector<std::string>& lines, std::string heading,
+                        const char* mark) {
+    text += heading + "\n";
     for (size_t i = 0; i < lines.size() && i < most; ++i) {
       text += std::string(mark) + lines[i] + "\n";
     }
     if (lines.size() > most) {
-      text += "  ... and " + std::to_string(lines.size() - most) + " more\n";
+      text += "  " +
+              platform::TranslateCount("... and %n more",
+                                       HG_TRANSLATE_N_NOOP("Messages", "... and %n more"),
+                                       lines.size() - most) +
+              "\n";
     }
   };
-  list(summary.comeBack, "will come back", "  + ");
-  list(summary.go, "will go", "  - ");
+  // The count of lines, then a colon when lines follow and a full stop when none do.
+  list(summary.comeBack,
+       summary.comeBack.empty()
+           ? platform::TranslateMessage(HG_TRANSLATE_NOOP("Messages", "0 lines will come back."))
+           : platform::TranslateCount("%n line will come back:",
+                                      HG_TRANSLATE_N_NOOP("Messages", "%n lines will come back:"),
+                                      summary.comeBack.size()),
+       "  + ");
+  list(summary.go,
+       summary.go.empty()
+           ? platform::TranslateMessage(HG_TRANSLATE_NOOP("Messages", "0 lines will go."))
+           : platform::TranslateCount(
+                 "%n line will go:", HG_TRANSLATE_N_NOOP("Messages", "%n lines will go:"),
+                 summary.go.size()),
+       "  - ");
   return text;
 }

@@ -42,10 +42,7 @@ HostsComparison CompareHostsSection(std::string_view hostsText,
                                     const std::vector<WebsiteLines>& websites,
                                     const SectionOptions& options);
 
-// "2 websites", "1 website".
-std::string CountOf(size_t n, const char* one, const char* many);
-
-// Names joined with ", ", at most `most` of them, then "and N more".
+// Names joined with ", ", at most `most` of them, then "and N more" in the user's language.
 std::string JoinedNames(const std::vector<std::string>& names, size_t most = 10);
 
 // What a restore of the original file changes, line by line (each line without its line end,

@@ -18,6 +18,7 @@
 #include "catalogue/ascii.h"
 #include "hosts/section.h"
 #include "platform/file.h"
+#include "platform/message.h"
 #include "platform/paths.h"
 
 namespace {
@@ -176,8 +177,9 @@ int AddressFamily(std::string_view address) {
   return address.find(':') != std::string_view::npos ? AF_INET6 : AF_INET;
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+// The texts are marked for translation in the message context and shown in the user's language.
+std::string Say(const char* text) {
+  return platform::TranslateMessage(text);
 }
 
 std::string Seconds(std::chrono::milliseconds limit) {
@@ -190,20 +192,29 @@ std::string CauseText(const NameProblem& p, const VerifyReport& report) {
     case LeakCause::kNone:
       break;
     case LeakCause::kForeignLine:
-      return "a line of the hosts file outside the program's section maps it to " +
-             p.foreignAddress;
+      return platform::FillMessage(
+          Say(HG_TRANSLATE_NOOP(
+              "Messages", "a line of the hosts file outside the program's section maps it to %1")),
+          {p.foreignAddress});
     case LeakCause::kNotInSection:
-      return "the hosts file's section does not hold it: another program changed the section";
+      return Say(HG_TRANSLATE_NOOP(
+          "Messages",
+          "the hosts file's section does not hold it: another program changed the section"));
     case LeakCause::kNsswitchOrder:
       return report.nsswitchHosts.empty()
-                 ? std::string(
-                       "nsswitch.conf has no hosts line, so DNS is asked before the "
-                       "hosts file")
-                 : "nsswitch.conf asks another source before the hosts file (hosts: " +
-                       report.nsswitchHosts + ")";
+                 ? Say(HG_TRANSLATE_NOOP(
+                       "Messages",
+                       "nsswitch.conf has no hosts line, so DNS is asked before the hosts file"))
+                 : platform::FillMessage(
+                       Say(HG_TRANSLATE_NOOP(
+                           "Messages",
+                           "nsswitch.conf asks another source before the hosts file (hosts: %1)")),
+                       {report.nsswitchHosts});
     case LeakCause::kCacheOrResolver:
-      return "a name cache that was not flushed (systemd-resolved, nscd), or a resolver that "
-             "does not read the hosts file";
+      return Say(HG_TRANSLATE_NOOP(
+          "Messages",
+          "a name cache that was not flushed (systemd-resolved, nscd), or a resolver "
+          "that does not read the hosts file"));
   }
   return "";
 }
@@ -221,11 +232,13 @@ std::string ProblemText(const NameProblem& p, const VerifyReport& report) {
       return text + addresses + " - " + CauseText(p, report);
     }
     case LookupOutcome::kNoAddress:
-      return text + "no address: the hosts file did not answer for it";
+      return text +
+             Say(HG_TRANSLATE_NOOP("Messages", "no address: the hosts file did not answer for it"));
     case LookupOutcome::kTimedOut:
-      return text + "no answer within " + Seconds(report.timeLimit);
+      return text + platform::FillMessage(Say(HG_TRANSLATE_NOOP("Messages", "no answer within %1")),
+                                          {Seconds(report.timeLimit)});
     case LookupOutcome::kNotChecked:
-      return text + "not checked";
+      return text + Say(HG_TRANSLATE_NOOP("Messages", "not checked"));
   }
   return text;
 }
@@ -429,20 +442,29 @@ VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size
 }
 
 std::string VerifySummary(const VerifyReport& report) {
-  const std::string addresses = report.ipv6 ? "0.0.0.0 and ::" : "0.0.0.0";
+  const std::string addresses =
+      report.ipv6 ? Say(HG_TRANSLATE_NOOP("Messages", "0.0.0.0 and ::")) : std::string("0.0.0.0");
   if (report.names == 0) {
-    return "No website is blocked: there is no name to check";
+    return Say(HG_TRANSLATE_NOOP("Messages", "No website is blocked: there is no name to check"));
   }
-  const std::string ofAll = " of " + Plural(report.names, "name", "names");
+  const std::string websites = platform::TranslateCount(
+      "%n website", HG_TRANSLATE_N_NOOP("Messages", "%n websites"), report.websites);
   if (report.Passed()) {
-    return (report.names == 1 ? "1 name of "
-                              : "All " + Plural(report.names, "name", "names") + " of ") +
-           Plural(report.websites, "website", "websites") +
-           (report.names == 1 ? " resolves to " : " resolve to ") + addresses;
+    return platform::FillMessage(
+        platform::TranslateCount(
+            "%n name of %1 resolves to %2",
+            HG_TRANSLATE_N_NOOP("Messages", "All %n names of %1 resolve to %2"), report.names),
+        {websites, addresses});
   }
   std::string summary;
-  const auto add = [&](const std::string& part) {
-    summary += (summary.empty() ? "" : "; ") + part;
+  // Each part: how many of the names (the part's own count, then the names' count).
+  const auto add = [&](size_t part, const char* one, const char* many,
+                       std::initializer_list<std::string_view> more) {
+    const std::string text =
+        platform::FillMessage(platform::TranslateCount(one, many, report.names),
+                              {std::to_string(part), more.size() > 0 ? more.begin()[0] : "",
+                               more.size() > 1 ? more.begin()[1] : ""});
+    summary += (summary.empty() ? "" : "; ") + text;
   };
   const std::vector<const NameProblem*> elsewhere = ProblemsWith(report, LookupOutcome::kElsewhere);
   if (!elsewhere.empty()) {
@@ -454,22 +476,27 @@ std::string VerifySummary(const VerifyReport& report) {
     if (elsewhere.size() > kMaxSummaryNames) {
       names += ", ...";
     }
-    add(std::to_string(elsewhere.size()) + ofAll + " still resolve elsewhere: " + names +
-        ". Likely cause: " + CauseText(*elsewhere.front(), report));
+    add(elsewhere.size(), "%1 of %n name still resolve elsewhere: %2. Likely cause: %3",
+        HG_TRANSLATE_N_NOOP("Messages",
+                            "%1 of %n names still resolve elsewhere: %2. Likely cause: %3"),
+        {names, CauseText(*elsewhere.front(), report)});
   }
   const std::vector<const NameProblem*> none = ProblemsWith(report, LookupOutcome::kNoAddress);
   if (!none.empty()) {
-    add(std::to_string(none.size()) + ofAll +
-        " resolve to no address (first: " + none.front()->host + ")");
+    add(none.size(), "%1 of %n name resolve to no address (first: %2)",
+        HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names resolve to no address (first: %2)"),
+        {none.front()->host});
   }
   const std::vector<const NameProblem*> late = ProblemsWith(report, LookupOutcome::kTimedOut);
   if (!late.empty()) {
-    add(std::to_string(late.size()) + ofAll + " gave no answer within " +
-        Seconds(report.timeLimit));
+    add(late.size(), "%1 of %n name gave no answer within %2",
+        HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names gave no answer within %2"),
+        {Seconds(report.timeLimit)});
   }
   const std::vector<const NameProblem*> unasked = ProblemsWith(report, LookupOutcome::kNotChecked);
   if (!unasked.empty()) {
-    add(std::to_string(unasked.size()) + ofAll + " were not checked");
+    add(unasked.size(), "%1 of %n name were not checked",
+        HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names were not checked"), {});
   }
   return summary;
 }
@@ -483,7 +510,11 @@ std::string VerifyDetails(const VerifyReport& report) {
   std::set<LeakCause> causes;
   for (size_t i = 0; i < report.problems.size(); ++i) {
     if (i == kMaxListedProblems) {
-      text += "  ... and " + std::to_string(report.problems.size() - i) + " more\n";
+      text += "  " +
+              platform::TranslateCount("... and %n more",
+                                       HG_TRANSLATE_N_NOOP("Messages", "... and %n more"),
+                                       report.problems.size() - i) +
+              "\n";
       break;
     }
     text += "  " + ProblemText(report.problems[i], report) + "\n";
@@ -492,22 +523,32 @@ std::string VerifyDetails(const VerifyReport& report) {
     causes.insert(p.cause);
   }
   if (causes.count(LeakCause::kForeignLine) != 0) {
-    text += "Remove or change the lines of the hosts file that map these names elsewhere.\n";
+    text += Say(HG_TRANSLATE_NOOP(
+                "Messages",
+                "Remove or change the lines of the hosts file that map these names elsewhere.")) +
+            "\n";
   }
   if (causes.count(LeakCause::kNotInSection) != 0) {
-    text += "Block or unblock again to write the section anew.\n";
+    text +=
+        Say(HG_TRANSLATE_NOOP("Messages", "Block or unblock again to write the section anew.")) +
+        "\n";
   }
   if (causes.count(LeakCause::kNsswitchOrder) != 0) {
-    text += "Put files first on the hosts line of /etc/nsswitch.conf.\n";
+    text += Say(HG_TRANSLATE_NOOP("Messages",
+                                  "Put files first on the hosts line of /etc/nsswitch.conf.")) +
+            "\n";
   }
   if (causes.count(LeakCause::kCacheOrResolver) != 0) {
     text +=
-        "Flush the name caches: resolvectl flush-caches (systemd-resolved), nscd -i hosts "
-        "(nscd).\n";
+        Say(HG_TRANSLATE_NOOP("Messages",
+                              "Flush the name caches: resolvectl flush-caches (systemd-resolved), "
+                              "nscd -i hosts (nscd).")) +
+        "\n";
   }
-  text +=
-      "A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and "
-      "ignores the hosts file: turn that setting off in each browser.";
+  text += Say(HG_TRANSLATE_NOOP(
+      "Messages",
+      "A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver "
+      "and ignores the hosts file: turn that setting off in each browser."));
   return text;
 }
 

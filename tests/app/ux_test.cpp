@@ -617,9 +617,23 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
       const std::string& status = main->Table().Cell(row, kColumnStatus);
       EXPECT_TRUE(status == "Blocked" || status == "Not Blocked") << status;
     }
+    EXPECT_EQ(main->Link(kIdHostsFileLink)->text().toStdString(), "hosts-Datei");
+    std::vector<std::string> hostsMenu;
+    for (QAction* action : main->findChild<QMenu*>("hostsFileMenu")->actions()) {
+      hostsMenu.push_back(action->text().toStdString());
+    }
+    EXPECT_EQ(hostsMenu, (std::vector<std::string>{
+                             "Den Abschnitt des Programms aus der hosts-Datei entfernen",
+                             "Die hosts-Datei so wiederherstellen, wie sie vor dem ersten Sperren "
+                             "war"}));
+    EXPECT_EQ(main->findChild<QPushButton*>("repairButton")->text().toStdString(), "Reparieren");
+    EXPECT_EQ(main->findChild<QPushButton*>("adoptButton")->text().toStdString(), "Übernehmen");
     main->setWindowState(Qt::WindowNoState);
     main->resize(1280, 800);
     QApplication::processEvents();
+    EXPECT_EQ(main->findChild<QLabel*>("hostsCheckLine")->text().toStdString().rfind("Alle ", 0),
+              0u)
+        << main->findChild<QLabel*>("hostsCheckLine")->text().toStdString();
     EXPECT_TRUE(main->grab().save(ShotPath("main-window-de.png")));
 
     // The settings window edits in German: the mode of its Add / Update button is read from the
@@ -646,6 +660,45 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
   // with a path.
   GermanScope german;
   platform::InstallQtMessageHandler();
+  // The sentences the program composes: the check line, the hosts file's differences and the
+  // restore summary, with the German form for each count.
+  VerifyReport passed;
+  passed.names = 1;
+  passed.websites = 1;
+  EXPECT_EQ(VerifySummary(passed), "1 Name von 1 Website wird zu 0.0.0.0 und :: aufgelöst");
+  passed.names = 4;
+  passed.websites = 2;
+  EXPECT_EQ(VerifySummary(passed),
+            "Alle 4 Namen von 2 Websites werden zu 0.0.0.0 und :: aufgelöst");
+  VerifyReport leaked = passed;
+  leaked.timeLimit = std::chrono::seconds(3);
+  leaked.problems = {{"hulu.com",
+                      AF_INET,
+                      LookupOutcome::kElsewhere,
+                      {"10.0.0.1"},
+                      LeakCause::kForeignLine,
+                      "10.0.0.1"},
+                     {"www.hulu.com", AF_INET, LookupOutcome::kTimedOut, {}, LeakCause::kNone, ""}};
+  EXPECT_EQ(VerifySummary(leaked),
+            "1 von 4 Namen werden noch anders aufgelöst: hulu.com (10.0.0.1). Wahrscheinliche "
+            "Ursache: eine Zeile der hosts-Datei außerhalb des Abschnitts des Programms ordnet "
+            "ihn 10.0.0.1 zu; 1 von 4 Namen haben innerhalb von 3 s nicht geantwortet");
+  const std::string details = VerifyDetails(leaked);
+  EXPECT_NE(details.find("www.hulu.com (IPv4): keine Antwort innerhalb von 3 s"), std::string::npos)
+      << details;
+  EXPECT_NE(details.find("Entfernen oder ändern Sie die Zeilen"), std::string::npos) << details;
+  HostsComparison comparison;
+  comparison.inStep = false;
+  comparison.blockedNotShown = {"Hulu"};
+  comparison.strayLines = {"0.0.0.0 a.example", "0.0.0.0 b.example"};
+  EXPECT_EQ(comparison.Texts(),
+            (std::vector<std::string>{
+                "Die hosts-Datei sperrt 1 Website, die die Tabelle als nicht gesperrt zeigt: Hulu",
+                "2 Zeilen im Abschnitt gehören zu keiner Website der Tabelle: 0.0.0.0 a.example, "
+                "0.0.0.0 b.example"}));
+  EXPECT_EQ(RestoreSummaryText({{"127.0.0.1 old"}, {}}),
+            "1 Zeile kommt zurück:\n  + 127.0.0.1 old\n0 Zeilen fallen weg.\n");
+
   // Every box that opens is read and closed.
   std::vector<std::string> shown;
   QTimer closer;
