@@ -178,9 +178,7 @@ int AddressFamily(std::string_view address) {
 }
 
 // The texts are marked for translation in the message context and shown in the user's language.
-std::string Say(const char* text) {
-  return platform::TranslateMessage(text);
-}
+using platform::TranslateMessage;
 
 std::string Seconds(std::chrono::milliseconds limit) {
   const auto ms = limit.count();
@@ -193,25 +191,25 @@ std::string CauseText(const NameProblem& p, const VerifyReport& report) {
       break;
     case LeakCause::kForeignLine:
       return platform::FillMessage(
-          Say(HG_TRANSLATE_NOOP(
+          TranslateMessage(HG_TRANSLATE_NOOP(
               "Messages", "a line of the hosts file outside the program's section maps it to %1")),
           {p.foreignAddress});
     case LeakCause::kNotInSection:
-      return Say(HG_TRANSLATE_NOOP(
+      return TranslateMessage(HG_TRANSLATE_NOOP(
           "Messages",
           "the hosts file's section does not hold it: another program changed the section"));
     case LeakCause::kNsswitchOrder:
       return report.nsswitchHosts.empty()
-                 ? Say(HG_TRANSLATE_NOOP(
+                 ? TranslateMessage(HG_TRANSLATE_NOOP(
                        "Messages",
                        "nsswitch.conf has no hosts line, so DNS is asked before the hosts file"))
                  : platform::FillMessage(
-                       Say(HG_TRANSLATE_NOOP(
+                       TranslateMessage(HG_TRANSLATE_NOOP(
                            "Messages",
                            "nsswitch.conf asks another source before the hosts file (hosts: %1)")),
                        {report.nsswitchHosts});
     case LeakCause::kCacheOrResolver:
-      return Say(HG_TRANSLATE_NOOP(
+      return TranslateMessage(HG_TRANSLATE_NOOP(
           "Messages",
           "a name cache that was not flushed (systemd-resolved, nscd), or a resolver "
           "that does not read the hosts file"));
@@ -232,13 +230,14 @@ std::string ProblemText(const NameProblem& p, const VerifyReport& report) {
       return text + addresses + " - " + CauseText(p, report);
     }
     case LookupOutcome::kNoAddress:
-      return text +
-             Say(HG_TRANSLATE_NOOP("Messages", "no address: the hosts file did not answer for it"));
+      return text + TranslateMessage(HG_TRANSLATE_NOOP(
+                        "Messages", "no address: the hosts file did not answer for it"));
     case LookupOutcome::kTimedOut:
-      return text + platform::FillMessage(Say(HG_TRANSLATE_NOOP("Messages", "no answer within %1")),
-                                          {Seconds(report.timeLimit)});
+      return text + platform::FillMessage(
+                        TranslateMessage(HG_TRANSLATE_NOOP("Messages", "no answer within %1")),
+                        {Seconds(report.timeLimit)});
     case LookupOutcome::kNotChecked:
-      return text + Say(HG_TRANSLATE_NOOP("Messages", "not checked"));
+      return text + TranslateMessage(HG_TRANSLATE_NOOP("Messages", "not checked"));
   }
   return text;
 }
@@ -443,9 +442,11 @@ VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size
 
 std::string VerifySummary(const VerifyReport& report) {
   const std::string addresses =
-      report.ipv6 ? Say(HG_TRANSLATE_NOOP("Messages", "0.0.0.0 and ::")) : std::string("0.0.0.0");
+      report.ipv6 ? TranslateMessage(HG_TRANSLATE_NOOP("Messages", "0.0.0.0 and ::"))
+                  : std::string("0.0.0.0");
   if (report.names == 0) {
-    return Say(HG_TRANSLATE_NOOP("Messages", "No website is blocked: there is no name to check"));
+    return TranslateMessage(
+        HG_TRANSLATE_NOOP("Messages", "No website is blocked: there is no name to check"));
   }
   const std::string websites = platform::TranslateCount(
       "%n website", HG_TRANSLATE_N_NOOP("Messages", "%n websites"), report.websites);
@@ -458,13 +459,11 @@ std::string VerifySummary(const VerifyReport& report) {
   }
   std::string summary;
   // Each part: how many of the names (the part's own count, then the names' count).
-  const auto add = [&](size_t part, const char* one, const char* many,
-                       std::initializer_list<std::string_view> more) {
-    const std::string text =
-        platform::FillMessage(platform::TranslateCount(one, many, report.names),
-                              {std::to_string(part), more.size() > 0 ? more.begin()[0] : "",
-                               more.size() > 1 ? more.begin()[1] : ""});
-    summary += (summary.empty() ? "" : "; ") + text;
+  const auto add = [&](size_t part, const char* one, const char* many, std::string_view second = {},
+                       std::string_view third = {}) {
+    summary += (summary.empty() ? "" : "; ") +
+               platform::FillMessage(platform::TranslateCount(one, many, report.names),
+                                     {std::to_string(part), second, third});
   };
   const std::vector<const NameProblem*> elsewhere = ProblemsWith(report, LookupOutcome::kElsewhere);
   if (!elsewhere.empty()) {
@@ -479,24 +478,24 @@ std::string VerifySummary(const VerifyReport& report) {
     add(elsewhere.size(), "%1 of %n name still resolve elsewhere: %2. Likely cause: %3",
         HG_TRANSLATE_N_NOOP("Messages",
                             "%1 of %n names still resolve elsewhere: %2. Likely cause: %3"),
-        {names, CauseText(*elsewhere.front(), report)});
+        names, CauseText(*elsewhere.front(), report));
   }
   const std::vector<const NameProblem*> none = ProblemsWith(report, LookupOutcome::kNoAddress);
   if (!none.empty()) {
     add(none.size(), "%1 of %n name resolve to no address (first: %2)",
         HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names resolve to no address (first: %2)"),
-        {none.front()->host});
+        none.front()->host);
   }
   const std::vector<const NameProblem*> late = ProblemsWith(report, LookupOutcome::kTimedOut);
   if (!late.empty()) {
     add(late.size(), "%1 of %n name gave no answer within %2",
         HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names gave no answer within %2"),
-        {Seconds(report.timeLimit)});
+        Seconds(report.timeLimit));
   }
   const std::vector<const NameProblem*> unasked = ProblemsWith(report, LookupOutcome::kNotChecked);
   if (!unasked.empty()) {
     add(unasked.size(), "%1 of %n name were not checked",
-        HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names were not checked"), {});
+        HG_TRANSLATE_N_NOOP("Messages", "%1 of %n names were not checked"));
   }
   return summary;
 }
@@ -523,29 +522,29 @@ std::string VerifyDetails(const VerifyReport& report) {
     causes.insert(p.cause);
   }
   if (causes.count(LeakCause::kForeignLine) != 0) {
-    text += Say(HG_TRANSLATE_NOOP(
+    text += TranslateMessage(HG_TRANSLATE_NOOP(
                 "Messages",
                 "Remove or change the lines of the hosts file that map these names elsewhere.")) +
             "\n";
   }
   if (causes.count(LeakCause::kNotInSection) != 0) {
-    text +=
-        Say(HG_TRANSLATE_NOOP("Messages", "Block or unblock again to write the section anew.")) +
-        "\n";
+    text += TranslateMessage(HG_TRANSLATE_NOOP(
+                "Messages", "Block or unblock again to write the section anew.")) +
+            "\n";
   }
   if (causes.count(LeakCause::kNsswitchOrder) != 0) {
-    text += Say(HG_TRANSLATE_NOOP("Messages",
-                                  "Put files first on the hosts line of /etc/nsswitch.conf.")) +
+    text += TranslateMessage(HG_TRANSLATE_NOOP(
+                "Messages", "Put files first on the hosts line of /etc/nsswitch.conf.")) +
             "\n";
   }
   if (causes.count(LeakCause::kCacheOrResolver) != 0) {
-    text +=
-        Say(HG_TRANSLATE_NOOP("Messages",
-                              "Flush the name caches: resolvectl flush-caches (systemd-resolved), "
-                              "nscd -i hosts (nscd).")) +
-        "\n";
+    text += TranslateMessage(HG_TRANSLATE_NOOP(
+                "Messages",
+                "Flush the name caches: resolvectl flush-caches (systemd-resolved), "
+                "nscd -i hosts (nscd).")) +
+            "\n";
   }
-  text += Say(HG_TRANSLATE_NOOP(
+  text += TranslateMessage(HG_TRANSLATE_NOOP(
       "Messages",
       "A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver "
       "and ignores the hosts file: turn that setting off in each browser."));
