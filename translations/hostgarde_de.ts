@@ -244,6 +244,14 @@ Möglicherweise müssen Sie Anwendungen (etwa Ihre Webbrowser) schließen und ne
         <translation>Websites konnten nicht gesperrt oder freigegeben werden: Ein anderes Programm ändert fortlaufend die hosts-Datei. Bitte versuchen Sie es erneut, wenn es fertig ist.</translation>
     </message>
     <message>
+        <source>Unable to Block or Unblock websites: another command of Korvane Hostgarde (in a window, on the command line or from a timer) is still changing them. Nothing has been changed. Please try again when it has finished.</source>
+        <translation>Websites konnten nicht gesperrt oder freigegeben werden: Ein anderer Befehl von Korvane Hostgarde (in einem Fenster, auf der Befehlszeile oder von einem Zeitgeber) ändert sie noch. Es wurde nichts geändert. Bitte versuchen Sie es erneut, wenn er fertig ist.</translation>
+    </message>
+    <message>
+        <source>Unable to Block or Unblock websites: the lock file %1 that keeps two commands apart cannot be made (%2). Nothing has been changed. Please make sure that its folder can be written.</source>
+        <translation>Websites konnten nicht gesperrt oder freigegeben werden: Die Sperrdatei %1, die zwei Befehle auseinanderhält, kann nicht angelegt werden (%2). Es wurde nichts geändert. Bitte stellen Sie sicher, dass ihr Ordner beschrieben werden kann.</translation>
+    </message>
+    <message>
         <source>Blocking needs administrator rights: the password prompt was cancelled</source>
         <translation>Zum Sperren sind Administratorrechte nötig: Die Passwortabfrage wurde abgebrochen</translation>
     </message>

@@ -240,6 +240,14 @@ You may have to close and reopen the applications (like your web browsers) for c
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Unable to Block or Unblock websites: another command of Korvane Hostgarde (in a window, on the command line or from a timer) is still changing them. Nothing has been changed. Please try again when it has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to Block or Unblock websites: the lock file %1 that keeps two commands apart cannot be made (%2). Nothing has been changed. Please make sure that its folder can be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Blocking needs administrator rights: the password prompt was cancelled</source>
         <translation type="unfinished"></translation>
     </message>

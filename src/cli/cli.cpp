@@ -183,7 +183,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   int Run() {
-    int code = LoadSettings();
+    int code = HoldCommandLock();
+    if (code == kExitOk) {
+      code = LoadSettings();
+    }
     if (code == kExitOk) {
       code = LogIn();
     }
@@ -214,6 +217,22 @@ class Session {
     if (!args_.json) {
       console_.out << text << "\n";
     }
+  }
+
+  // A command that changes statuses holds the lock that keeps commands apart from before it reads
+  // them until it has saved them, so that a window or a second command line beside it waits for
+  // it instead of saving over its statuses. (Restore takes it after its question.)
+  int HoldCommandLock() {
+    if (!args_.Writes() || args_.verb == Verb::kRestore) {
+      return kExitOk;
+    }
+    hold_.emplace(engine_);
+    if (hold_->Held()) {
+      return kExitOk;
+    }
+    hold_.reset();
+    return engine_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
+                                                                            : kExitCantCreate;
   }
 
   int LoadSettings() {
@@ -362,6 +381,7 @@ class Session {
     settings_.ReportUncheckedCustomSites();
     bool settled = false;
     const int done = engine_.PerformBlockingOperation(table_, mode, &settled);
+    hold_.reset();  // the statuses are saved: the check below need not keep others waiting
     if (!settled) {
       const HostsRewriteResult failure =
           engine_.LastRewriteResult().value_or(HostsRewriteResult::ReplaceFailed);
@@ -504,6 +524,11 @@ class Session {
         return kExitCheckFailed;
       }
     }
+    hold_.emplace(engine_);
+    if (!hold_->Held()) {
+      return engine_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
+                                                                              : kExitCantCreate;
+    }
     lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kRestore);
     if (*lastChange_ != HostsRewriteResult::Done) {
       return ReportChangeFailure();
@@ -563,6 +588,8 @@ class Session {
   SettingsData settings_;
   WebsiteTable table_;
   BlockingEngine engine_;
+  // Declared after the engine: it lets go of the lock before the engine goes.
+  std::optional<BlockingEngine::CommandHold> hold_;
   JsonObject result_;
   std::optional<HostsRewriteResult> lastChange_;
 };

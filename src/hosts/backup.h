@@ -11,6 +11,8 @@
 // "hosts.<kRollingBackups>".
 inline constexpr const char* kOriginalBackupName = "hosts.original";
 inline constexpr int kRollingBackups = 5;
+// The lock that the writers of the hosts file take in turn (see RewriteHostsSection).
+inline constexpr const char* kHostsLockName = "hosts.lock";
 
 // Keeps the backups before a change of a hosts file whose content is current: the original
 // copy when current holds no section of the program and none is kept yet, and a rolling copy

@@ -1,7 +1,11 @@
 #include "hosts/blocking_engine.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
+#include "catalogue/ascii.h"
 #include "catalogue/catalogue.h"
 #include "hosts/section.h"
 #include "hosts/section_writer.h"
@@ -43,6 +47,127 @@ void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
   platform::ShowMessage(owner_, kBlockFailedMessage, platform::MessageIcon::Error);
 }
 
+BlockingEngine::CommandHold::CommandHold(BlockingEngine& engine) : engine_(engine) {
+  if (engine_.commandHolds_ > 0) {
+    ++engine_.commandHolds_;
+    held_ = true;
+    return;
+  }
+  const std::string path = engine_.CommandLockPath();
+  engine_.lastLockResult_ = engine_.commandLock_.Acquire(path, engine_.lockWait_);
+  switch (engine_.lastLockResult_) {
+    case platform::FileLock::Result::Locked:
+      engine_.commandHolds_ = 1;
+      held_ = true;
+      outermost_ = true;
+      return;
+    case platform::FileLock::Result::TimedOut:
+      platform::ShowMessage(engine_.owner_, kCommandBusyMessage, platform::MessageIcon::Warning);
+      return;
+    case platform::FileLock::Result::Failed: {
+      const std::string reason = std::strerror(errno);
+      platform::ShowMessage(
+          engine_.owner_,
+          platform::FillMessage(platform::TranslateMessage(kCommandLockFailedMessage),
+                                {path, reason}),
+          platform::MessageIcon::Error);
+      return;
+    }
+  }
+}
+
+BlockingEngine::CommandHold::~CommandHold() {
+  Release();
+}
+
+void BlockingEngine::CommandHold::Release() {
+  if (!held_) {
+    return;
+  }
+  held_ = false;
+  if (--engine_.commandHolds_ == 0) {
+    engine_.commandLock_.Release();
+  }
+}
+
+std::string BlockingEngine::CommandLockPath() const {
+  const std::string settingsPath = settings_.SettingsFilePath();
+  const size_t slash = settingsPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) +
+         "hostgarde.lock";
+}
+
+int BlockingEngine::ReloadStoredStatuses(WebsiteTable& table) {
+  if (!platform::PathExists(settings_.SettingsFilePath())) {
+    return 1;  // nothing is stored: the statuses in memory are the only ones (and their save says
+               // that it failed)
+  }
+  SettingsData stored;
+  stored.SetSettingsFilePath(settings_.SettingsFilePath());
+  stored.InitBuiltinSiteNames();
+  const SettingsLoadResult loaded = stored.LoadSettingsFile();
+  if (loaded != SettingsLoadResult::kLoaded) {
+    settings_.ReportSettingsLoad(loaded);
+    return 0;
+  }
+  // A status that the file holds otherwise than when this program last read or saved it was
+  // changed by another command since: that one is taken. Every other status stays as memory has
+  // it (memory may be ahead of the file, when the last save failed).
+  const SettingsData::StoredStatuses& before = settings_.storedStatuses;
+  const auto changedElsewhere = [&before](std::optional<int32_t> was, int32_t now) {
+    return before.known && was && *was != now;
+  };
+  for (size_t i = 0; i < settings_.builtinSiteStatus.size(); ++i) {
+    if (changedElsewhere(before.builtin[i], stored.builtinSiteStatus[i])) {
+      settings_.builtinSiteStatus[i] = stored.builtinSiteStatus[i];
+    }
+  }
+  for (uint32_t j = 0; j < settings_.customSiteCount; ++j) {
+    const std::string& name = settings_.customSiteNames[j];
+    const int now = stored.FindCustomSite(name);
+    if (now < 0) {
+      continue;
+    }
+    std::optional<int32_t> was;
+    for (const CustomSite& site : before.custom) {
+      if (EqualsIgnoreAsciiCase(site.name, name)) {
+        was = site.status;
+        break;
+      }
+    }
+    const int32_t status = stored.customSiteStatus[static_cast<size_t>(now)];
+    if (changedElsewhere(was, status)) {
+      settings_.customSiteStatus[j] = status;
+    }
+  }
+  settings_.storedStatuses = stored.StatusesInMemory();
+
+  // The rows show the statuses that the command starts from; their marks stay.
+  for (int row = 0; row < table.RowCount(); ++row) {
+    int32_t status = 0;
+    if (table.IsCustomRow(row)) {
+      const int at = settings_.FindCustomSite(table.Name(row));
+      if (at < 0) {
+        continue;
+      }
+      status = settings_.customSiteStatus[static_cast<size_t>(at)];
+    } else {
+      const int index = std::atoi(table.Cell(row, kColumnKey).c_str());
+      if (index < 0 || static_cast<size_t>(index) >= settings_.builtinSiteStatus.size()) {
+        continue;
+      }
+      status = settings_.builtinSiteStatus[static_cast<size_t>(index)];
+    }
+    if (table.IsBlocked(row) != (status == 1)) {
+      table.SetCell(row, kColumnStatus, StatusText(status));
+      if (table.Cell(row, kColumnPending).empty()) {
+        table.ColorBySettledStatus(row);
+      }
+    }
+  }
+  return 1;
+}
+
 BlockingEngine::BlockingEngine(SettingsData& settings, platform::MessageOwner owner)
     : settings_(settings), owner_(owner) {
   GetWindowsHostFilePath(hostsPath_);
@@ -72,6 +197,14 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
   lastRewrite_.reset();
   if (table.RowCount() == 0) {
     return 1;
+  }
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return 0;
+  }
+  // Statuses read before the lock was had may be older than another command's.
+  if (hold.Outermost() && ReloadStoredStatuses(table) == 0) {
+    return 0;
   }
   if (!platform::PathExists(hostsPath_)) {
     lastRewrite_ = HostsRewriteResult::HostsNotFound;
@@ -203,6 +336,10 @@ int BlockingEngine::StoreStatuses(const WebsiteTable& table, const std::vector<b
 }
 
 int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return 0;
+  }
   HostsComparison comparison;
   if (!CompareWithHostsFile(table, comparison)) {
     platform::ShowMessage(owner_, platform::TranslateMessage(kHostsUnreadableMessage) + hostsPath_,
@@ -253,6 +390,10 @@ int BlockingEngine::RemoveProgramSection(WebsiteTable& table, bool ask) {
                             platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
     return 0;
   }
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return 0;
+  }
   const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRemoveSection);
   if (result != HostsRewriteResult::Done) {
     ShowWriteFailure(result);
@@ -287,6 +428,10 @@ int BlockingEngine::RestoreOriginalHostsFile(WebsiteTable& table, bool ask) {
                               platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
       return 0;
     }
+  }
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return 0;
   }
   const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRestore);
   if (result != HostsRewriteResult::Done) {

@@ -2,6 +2,7 @@
 // from the settings. The main window owns one and answers its commands with it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "catalogue/website_table.h"
 #include "hosts/compare.h"
 #include "hosts/rewrite.h"
+#include "platform/file_lock.h"
 #include "platform/message.h"
 
 class SettingsData;
@@ -74,12 +76,59 @@ inline constexpr const char* kRestoreQuestion =
     HG_TRANSLATE_NOOP("Messages", "Restore the hosts file as it was before the first block?");
 inline constexpr const char* kRestoredMessage = HG_TRANSLATE_NOOP(
     "Messages", "The hosts file is as it was before the first block. No website is blocked now.");
+inline constexpr const char* kCommandBusyMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Unable to Block or Unblock websites: another command of Korvane Hostgarde (in a window, on "
+    "the "
+    "command line or from a timer) is still changing them. Nothing has been changed. Please try "
+    "again when it has finished.");
+// "%1" stands for the lock file's path, "%2" for the reason.
+inline constexpr const char* kCommandLockFailedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Unable to Block or Unblock websites: the lock file %1 that keeps two commands apart cannot be "
+    "made (%2). Nothing has been changed. Please make sure that its folder can be written.");
+
+// How long a command waits for another one, of this or another process, to finish.
+inline constexpr std::chrono::milliseconds kCommandLockWait{60000};
 
 // The blocking engine works on a website table and the in-memory settings; it knows no window.
 class BlockingEngine {
  public:
   // owner: the window that owns the engine's message boxes.
   BlockingEngine(SettingsData& settings, platform::MessageOwner owner);
+
+  // ---- One command at a time ----
+  //
+  // A command that changes statuses (Block, Unblock, Block All, Unblock All, the Settings re-apply,
+  // Adopt, Remove, Restore) holds a lock from reading the statuses to saving them: the window, the
+  // command line and anything else of this user that runs the engine take turns, and none saves
+  // statuses it read before another command changed them. The lock file lies beside settings.db
+  // ("hostgarde.lock"). The operations below take it themselves; a caller may hold it around more
+  // (the command line holds it for its whole command), and the operations inside share that hold.
+  class CommandHold {
+   public:
+    // Takes the lock unless this engine already holds it; shows the message and holds nothing
+    // when another command held it for longer than the wait, or it cannot be made.
+    explicit CommandHold(BlockingEngine& engine);
+    ~CommandHold();
+    CommandHold(const CommandHold&) = delete;
+    CommandHold& operator=(const CommandHold&) = delete;
+    bool Held() const { return held_; }
+    // True for the hold that took the lock (not one inside another).
+    bool Outermost() const { return outermost_; }
+    // Lets go early (for the outermost hold).
+    void Release();
+
+   private:
+    BlockingEngine& engine_;
+    bool held_ = false;
+    bool outermost_ = false;
+  };
+  // Why the last hold could not be had: TimedOut or Failed (Locked when it was had).
+  platform::FileLock::Result LastLockResult() const { return lastLockResult_; }
+  std::string CommandLockPath() const;
+  // How long a hold waits for another command (tests shorten it).
+  void SetCommandLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
   // The hosts file; by default the system hosts file.
   void SetHostsPath(const std::string& path) { hostsPath_ = path; }
@@ -127,6 +176,9 @@ class BlockingEngine {
 
  private:
   void SettleRows(WebsiteTable& table);
+  // Takes the statuses that settings.db holds now into the settings and the table's rows
+  // (another command may have changed them since they were read). 1/0, its own message.
+  int ReloadStoredStatuses(WebsiteTable& table);
   void ShowWriteFailure(HostsRewriteResult result) const;
   // Stores the statuses of the rows that fileBlocked gives and saves them; 1/0.
   int StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked);
@@ -135,4 +187,8 @@ class BlockingEngine {
   platform::MessageOwner owner_;
   std::string hostsPath_;
   std::optional<HostsRewriteResult> lastRewrite_;
+  platform::FileLock commandLock_;
+  int commandHolds_ = 0;
+  std::chrono::milliseconds lockWait_ = kCommandLockWait;
+  platform::FileLock::Result lastLockResult_ = platform::FileLock::Result::Locked;
 };

@@ -1,6 +1,10 @@
 #include "hosts/rewrite.h"
 
+#include <sys/stat.h>
+
 #include "hosts/backup.h"
+#include "platform/file_lock.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -24,11 +28,25 @@ HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
   return HostsRewriteResult::ReplaceFailed;
 }
 
+// How long a writer of the hosts file waits for another one.
+constexpr std::chrono::milliseconds kHostsLockWait{60000};
+
 // Rewrites the file once its backups are kept: from the content about to be replaced, where
 // the write happens, and never without them.
+//
+// The processes that write the hosts file (the helper for any user, a program run as root) take
+// turns through a lock in the backup folder, so that their backups rotate one after the other.
+// When the lock cannot be made (no backup folder can be), keeping the backups fails and says why.
 HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
                                     const platform::ContentBuilder& build,
                                     platform::RewriteReport* report) {
+  const std::string dir = platform::HostsBackupDir();
+  ::mkdir(dir.c_str(), 0700);  // when missing; KeepHostsBackups checks what is there
+  platform::FileLock writers;
+  if (writers.Acquire(platform::JoinPath(dir, kHostsLockName), kHostsLockWait) ==
+      platform::FileLock::Result::TimedOut) {
+    return HostsRewriteResult::KeptChanging;
+  }
   std::string error;
   const auto keep = [&error](std::string_view current) { return KeepHostsBackups(current, error); };
   return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep));

@@ -366,8 +366,11 @@ SettingsLoadResult SettingsData::LoadSettingsFile() {
       return SettingsLoadResult::kOpenFailed;
     }
     // A new file holds the defaults that memory already has.
-    return CreateSettingsFile(path) == 0 ? SettingsLoadResult::kCreateFailed
-                                         : SettingsLoadResult::kCreated;
+    if (CreateSettingsFile(path) == 0) {
+      return SettingsLoadResult::kCreateFailed;
+    }
+    storedStatuses = StatusesInMemory();
+    return SettingsLoadResult::kCreated;
   }
   if (!StructureIsSound(db)) {
     return SettingsLoadResult::kReadFailed;
@@ -423,6 +426,7 @@ SettingsLoadResult SettingsData::LoadSettingsFile() {
   if (step != SQLITE_DONE) {
     return SettingsLoadResult::kReadFailed;
   }
+  loaded.storedStatuses = loaded.StatusesInMemory();
   *this = loaded;
   return SettingsLoadResult::kLoaded;
 }
@@ -523,7 +527,21 @@ int SettingsData::UpdateAllStatusInFile() {
       return 0;
     }
   }
-  return db.Exec("COMMIT;") ? 1 : 0;
+  if (!db.Exec("COMMIT;")) {
+    return 0;
+  }
+  storedStatuses = StatusesInMemory();
+  return 1;
+}
+
+SettingsData::StoredStatuses SettingsData::StatusesInMemory() const {
+  StoredStatuses statuses;
+  statuses.known = true;
+  statuses.builtin = builtinSiteStatus;
+  for (uint32_t j = 0; j < customSiteCount && j < kCustomSiteSlots; ++j) {
+    statuses.custom.push_back({customSiteNames[j], "", customSiteStatus[j]});
+  }
+  return statuses;
 }
 
 int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
@@ -542,6 +560,7 @@ int SettingsData::AddWebsiteListToFile(const std::string& name, const std::strin
     return 0;
   }
   AddCustomWebsiteList(storedName, storedList, 0);
+  storedStatuses.custom.push_back({storedName, "", 0});  // as the file holds it now
   return 1;
 }
 
@@ -554,6 +573,12 @@ int SettingsData::UpdateWebsiteListInFile(const std::string& newName, const std:
     return 0;
   }
   UpdateCustomWebsiteList(storedName, storedList, oldName);
+  for (CustomSite& site : storedStatuses.custom) {
+    if (EqualsIgnoreAsciiCase(site.name, oldName)) {
+      site.name = storedName;  // the status stays with the website
+      break;
+    }
+  }
   return 1;
 }
 

@@ -148,6 +148,18 @@ class SettingsData {
   std::array<std::string, kCustomSiteSlots> customSiteLists;
   std::array<int32_t, kCustomSiteSlots> customSiteStatus{};
 
+  // The statuses that settings.db held when this object last read them from it or saved them to
+  // it (none known before). A command that then finds other statuses in the file knows that
+  // another program changed them meanwhile.
+  struct StoredStatuses {
+    bool known = false;
+    std::array<int32_t, kBuiltinSiteSlots> builtin{};
+    std::vector<CustomSite> custom;  // name and status
+  };
+  StoredStatuses storedStatuses;
+  // The statuses in memory, as StoredStatuses.
+  StoredStatuses StatusesInMemory() const;
+
   // Set when a custom website was added, updated or removed, and when the domains of the custom
   // websites changed; the main window clears them before it shows the settings window.
   bool websiteListChanged = false;

@@ -72,6 +72,22 @@ CliRun Collect(pid_t pid, const std::string& io) {
   return run;
 }
 
+// Starts the program with an argument vector in a session of its own: it has no terminal.
+pid_t StartCli(const std::string& exe, std::vector<std::string> args, const std::string& io) {
+  ::unlink((io + "/stdout").c_str());
+  ::unlink((io + "/stderr").c_str());
+  args.insert(args.begin(), exe);
+  std::vector<char*> argv = Argv(args);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    RedirectStreams(io);
+    ::execv(exe.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  return pid;
+}
+
 // Runs the program with an argument vector in a session of its own: it has no terminal.
 CliRun RunCli(const std::string& exe, std::vector<std::string> args, const std::string& io) {
   // Made anew by whoever runs the program (root, or a user in the same scratch folder).
@@ -237,6 +253,36 @@ TEST_F(CliProgram, EveryVerbOnTheTableTheHostsFileAndSettingsDb) {
       EXPECT_EQ(report.rfind("<!DOCTYPE html", 0), 0u);
     }
   }
+}
+
+// Two scripts (or a script beside a window or a timer) block at the same moment: the second
+// waits for the first and starts from what it saved, so neither's website is lost in settings.db
+// or in the section, and the two always agree.
+TEST_F(CliProgram, TwoCommandsAtOnceLoseNothing) {
+  const std::string io2 = dir_.File("io2");
+  ::mkdir(io2.c_str(), 0777);
+  ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db is made before the race
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Hulu", "Reddit"}, {"Facebook", "Tinder"}, {"Netflix", "YouTube"}};
+  int lost = 0;
+  for (int round = 0; round < 100; ++round) {
+    const auto [first, second] = pairs[round % std::size(pairs)];
+    const pid_t a = StartCli(exe_, {"block", "--no-verify", first}, io_);
+    const pid_t b = StartCli(exe_, {"block", "--no-verify", second}, io2);
+    const CliRun runA = Collect(a, io_);
+    const CliRun runB = Collect(b, io2);
+    ASSERT_EQ(runA.exitCode, 0) << runA.err;
+    ASSERT_EQ(runB.exitCode, 0) << runB.err;
+    const std::string both = std::string(first) + "\n" + second + "\n";
+    if (BlockedInDb() != both || Hosts() != BlockedSection({first, second})) {
+      ++lost;
+      ADD_FAILURE() << "round " << round << ": settings.db holds " << BlockedInDb()
+                    << "; the hosts file is\n"
+                    << Hosts();
+    }
+    ASSERT_EQ(Cli({"unblock-all", "--no-verify"}).exitCode, 0);
+  }
+  EXPECT_EQ(lost, 0);
 }
 
 TEST_F(CliProgram, JsonOutputForPrograms) {

@@ -12,6 +12,7 @@
 #include "hosts/blocking_engine.h"
 #include "hosts/section.h"
 #include "message_recorder.h"
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/replace.h"
 #include "scratch_dir.h"
@@ -73,7 +74,7 @@ class EngineTest : public ::testing::Test {
   bool OnlyOurFilesLeft() {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
       const std::string name = entry.path().filename().string();
-      if (name != "hosts" && name != "settings.db") {
+      if (name != "hosts" && name != "settings.db" && name != "hostgarde.lock") {
         ADD_FAILURE() << "left behind: " << name;
         return false;
       }
@@ -288,6 +289,98 @@ TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
   EXPECT_EQ(Perform(kReapplyMode), 1);
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_FALSE(platform::PathExists(dir.File("settings.db")));
+}
+
+// Another command (a second window, the command line, a timer) changes statuses while this
+// engine's memory still holds the older ones: each command takes what the others saved.
+TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
+  Refresh();
+  AddCustom("Mine", "mine.example");
+  Refresh();
+  SettingsData otherSettings;
+  otherSettings.SetSettingsFilePath(settings.SettingsFilePath());
+  otherSettings.InitBuiltinSiteNames();
+  ASSERT_EQ(otherSettings.LoadSettingsFile(), SettingsLoadResult::kLoaded);
+  BlockingEngine other(otherSettings, &window);
+  other.SetHostsPath(hosts);
+  WebsiteTable otherTable;
+  other.RefreshListStatus(otherTable);
+  otherTable.SetCell(FindRow(otherTable, "Reddit"), kColumnPending, "Blocked");
+  otherTable.SetCell(FindRow(otherTable, "Mine"), kColumnPending, "Blocked");
+  ASSERT_EQ(other.PerformBlockingOperation(otherTable, 0), 1);
+
+  Mark("Hulu", "Blocked");
+  ASSERT_EQ(Perform(0), 1);
+  EXPECT_EQ(Sqlite3(settings.SettingsFilePath(),
+                    "SELECT Name FROM Settings WHERE ValueInt = 1 ORDER BY Name;"
+                    "SELECT Name FROM CustomSites WHERE Status = 1"),
+            "Hulu\nReddit\nMine\n");
+  // The table's order: the custom websites on top.
+  std::string mine;
+  BuildCustomDNSLines("mine.example", mine);
+  EXPECT_EQ(ReadFileBytes(hosts),
+            kForeign + Section(mine + CatalogueLines("Hulu") + CatalogueLines("Reddit")));
+  EXPECT_TRUE(table().IsBlocked(FindRow(table(), "Reddit")));
+  EXPECT_TRUE(table().IsBlocked(FindRow(table(), "Mine")));
+
+  // Unblocking here what the other one blocked is a change of this command's own.
+  Mark("Reddit", "Not Blocked");
+  ASSERT_EQ(Perform(0), 1);
+  EXPECT_EQ(Sqlite3(settings.SettingsFilePath(),
+                    "SELECT Name FROM Settings WHERE ValueInt = 1 ORDER BY Name"),
+            "Hulu\n");
+}
+
+// A status that memory holds ahead of the file (its save failed) is not taken back by the next
+// command: only statuses that another program changed in the file are.
+TEST_F(EngineTest, StatusesAheadOfAFailedSaveStay) {
+  Refresh();
+  const int reddit = FindRow(table(), "Reddit");
+  const int index = std::atoi(table().Cell(reddit, kColumnKey).c_str());
+  settings.builtinSiteStatus[static_cast<size_t>(index)] = 1;  // as a failed save leaves it
+  table().SetCell(reddit, kColumnStatus, "Blocked");
+  Mark("Hulu", "Blocked");
+  ASSERT_EQ(Perform(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts),
+            kForeign + Section(CatalogueLines("Hulu") + CatalogueLines("Reddit")));
+}
+
+TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
+  Refresh();
+  const std::string db = ReadFileBytes(settings.SettingsFilePath());
+  platform::FileLock held;
+  ASSERT_EQ(held.Acquire(engine.CommandLockPath(), std::chrono::milliseconds(0)),
+            platform::FileLock::Result::Locked);
+  engine.SetCommandLockWait(std::chrono::milliseconds(30));
+  for (const std::function<int()>& command : std::vector<std::function<int()>>{
+           [this] {
+             Mark("Reddit", "Blocked");
+             return Perform(0);
+           },
+           [this] { return engine.AdoptHostsFile(table(), false); },
+           [this] { return engine.RemoveProgramSection(table(), false); },
+           [this] { return engine.RestoreOriginalHostsFile(table(), false); },
+       }) {
+    messages.Clear();
+    EXPECT_EQ(command(), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCommandBusyMessage});
+    EXPECT_EQ(ReadFileBytes(hosts), kForeign);
+    EXPECT_EQ(ReadFileBytes(settings.SettingsFilePath()), db);
+  }
+
+  held.Release();
+  messages.Clear();
+  EXPECT_EQ(Perform(0), 1);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
+
+  // A lock file that cannot be made stops the command too, and says where.
+  settings.SetSettingsFilePath(dir.File("no-such-folder/settings.db"));
+  messages.Clear();
+  Mark("Hulu", "Blocked");
+  EXPECT_EQ(Perform(0), 0);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find(dir.File("no-such-folder/hostgarde.lock")), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
 }
 
 TEST_F(EngineTest, AColumnSortAfterARefreshWithCustomWebsitesSortsEveryRow) {

@@ -143,5 +143,7 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     left.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(left, (std::set<std::string>{"hosts", "nsswitch.conf", "settings.db"}));
+  // (hostgarde.lock is the commands' lock beside settings.db.)
+  EXPECT_EQ(left,
+            (std::set<std::string>{"hostgarde.lock", "hosts", "nsswitch.conf", "settings.db"}));
 }
