@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 
@@ -691,15 +690,20 @@ void CQuillmereDlg::MarkAllRows(const char* status) {
 
 void CQuillmereDlg::ApplyMarks() {
   list_->RepaintNow();
-  QThread::msleep(kMarkedRowsPauseMs);
   if (worker_.joinable()) {
     worker_.join();  // the last one has ended: it no longer needs this thread
   }
   checkOnlyWorker_ = false;
   stopHostsCheck_.store(false);
+  // The command runs from here: the marked rows stay shown for a moment before the worker starts,
+  // and meanwhile the window keeps painting and answering, but another command, a sort, the
+  // Settings window, the context menu and closing wait as they do while the worker runs.
   workerRunning_.store(true);
-  worker_ =
-      std::thread([this, rows = table_.Rows()]() mutable { BlockingThreadProc(std::move(rows)); });
+  g_bBlockingInProgress.store(true);
+  QTimer::singleShot(kMarkedRowsPauseMs, this, [this, rows = table_.Rows()]() mutable {
+    worker_ = std::thread(
+        [this, rows = std::move(rows)]() mutable { BlockingThreadProc(std::move(rows)); });
+  });
 }
 
 void CQuillmereDlg::StartHostsCheckWorker() {
@@ -801,6 +805,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     }
     OnWindowThread([this] { EnableCommandButtons(); });
   }
+  g_bBlockingInProgress.store(false);  // set since the rows were marked
   FinishWorker();
 }
 

@@ -192,6 +192,9 @@ TEST_F(SettingsCommand, RefusedWhileABlockingOperationRuns) {
     }
   });
   dlg_->OpenSettings();
-  QTest::qWait(20);
+  // A settings window would have been shown (and the timer run) inside OpenSettings; a refusal
+  // returns at once, and the timer runs with the next events.
+  EXPECT_FALSE(opened);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(opened);
 }

@@ -104,13 +104,16 @@ std::map<std::string, std::string> Listing(const std::string& dir) {
   return files;
 }
 
-void SaveScreen(X11Session& x11, const std::string& name) {
+// Saves the screen once the window is painted.
+void SaveScreen(X11Session& x11, xcb_window_t window, const std::string& name) {
   QDir().mkpath(HG_SCREENSHOT_DIR);
   const QRect screen = x11.ScreenRect();
   const std::string file = std::string(HG_SCREENSHOT_DIR) + "/x11-" + name + "-" +
                            std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
                            ".png";
-  EXPECT_TRUE(x11.GrabScreen().save(QString::fromStdString(file))) << file;
+  const QImage painted = x11.WaitForPaintedWindow(window, 10000);
+  ASSERT_FALSE(painted.isNull()) << name << " was not painted";
+  EXPECT_TRUE(painted.save(QString::fromStdString(file))) << file;
 }
 
 class RealProgram : public ::testing::Test {
@@ -140,8 +143,7 @@ TEST_F(RealProgram, FirstStartCreatesSettingsShowsMaximisedAndClosesOnRequest) {
   EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), states.end());
   EXPECT_EQ(x11_.Geometry(window).size(), x11_.ScreenRect().size());
 
-  ::usleep(800 * 1000);  // let it paint
-  SaveScreen(x11_, "main-window");
+  SaveScreen(x11_, window, "main-window");
 
   x11_.RequestClose(window);
   EXPECT_EQ(run.WaitForExit(10000), 0);
@@ -164,8 +166,7 @@ TEST_F(RealProgram, CancelledLoginEndsWithCodeZeroHavingWrittenNothing) {
   const xcb_window_t login = x11_.WaitForWindow(kLoginTitle, kStartTimeoutMs);
   ASSERT_NE(login, XCB_WINDOW_NONE);
   EXPECT_TRUE(x11_.FindWindows(kMainTitle).empty());
-  ::usleep(500 * 1000);
-  SaveScreen(x11_, "login-window");
+  SaveScreen(x11_, login, "login-window");
 
   x11_.RequestClose(login);
   EXPECT_EQ(run.WaitForExit(10000), 0);
@@ -195,8 +196,7 @@ TEST_F(RealProgram, UnreadableSettingsEndTheStartWithAMessageAndCodeOne) {
   ASSERT_NE(message, XCB_WINDOW_NONE);
   EXPECT_LT(x11_.Geometry(message).width(), x11_.ScreenRect().width() / 2);
   EXPECT_TRUE(x11_.FindWindows(kLoginTitle).empty());
-  ::usleep(500 * 1000);
-  SaveScreen(x11_, "settings-unreadable");
+  SaveScreen(x11_, message, "settings-unreadable");
 
   x11_.RequestClose(message);
   EXPECT_EQ(run.WaitForExit(10000), 1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -120,6 +121,29 @@ xcb_window_t X11Session::WaitForWindow(const std::string& title, int timeoutMs) 
     ::usleep(50 * 1000);
   }
   return XCB_WINDOW_NONE;
+}
+
+QImage X11Session::WaitForPaintedWindow(xcb_window_t window, int timeoutMs) {
+  QImage last;
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    const QRect area = Geometry(window);
+    QImage screen = GrabScreen();
+    const QImage part = screen.copy(area);
+    // Drawn: more than a couple of colours over a grid of points (an unpainted window is one).
+    std::set<QRgb> colours;
+    for (int y = 0; !part.isNull() && y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        colours.insert(part.pixel(x * (part.width() - 1) / 15, y * (part.height() - 1) / 15));
+      }
+    }
+    const bool drawn = colours.size() > 2;
+    if (drawn && part == last) {
+      return screen;
+    }
+    last = part;
+    ::usleep(50 * 1000);
+  }
+  return {};
 }
 
 QRect X11Session::Geometry(xcb_window_t window) {

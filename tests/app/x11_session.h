@@ -34,6 +34,9 @@ class X11Session {
 
   // The whole screen as it is shown now.
   QImage GrabScreen();
+  // The screen once the window's area is painted: not one colour, and the same in two grabs in a
+  // row (a window still drawing changes between them). A null image after timeoutMs.
+  QImage WaitForPaintedWindow(xcb_window_t window, int timeoutMs);
 
   // Sends WM_DELETE_WINDOW, the close box's request.
   void RequestClose(xcb_window_t window);
