@@ -175,40 +175,52 @@ size_t LineEnd(std::string_view text, size_t at) {
 
 namespace {
 
+// How many bytes before lineBegin, and at or after runStart, make the empty line that belongs to
+// the section starting there: 1 for an empty line, 0 when the line before is not empty.
+size_t OwnEmptyLine(std::string_view text, size_t runStart, size_t lineBegin) {
+  const auto lineStartsAt = [&](size_t at) { return at == 0 || text[at - 1] == '\n'; };
+  if (lineBegin >= runStart + 1 && text[lineBegin - 1] == '\n' && lineStartsAt(lineBegin - 1)) {
+    return 1;
+  }
+  return 0;
+}
+
 // Walks the hosts text once: kept(begin, end) for every run outside any section, in order, and
 // section(begin, end) for every section's own lines, from the start of the start marker's line to
-// the end of the end marker's line (or to the end of the text for a section without its end).
+// the end of the end marker's line. A start marker without an end marker after it takes only its
+// own line.
+//
+// What is kept never holds a start marker. A start marker left in the kept text would pair with
+// the end marker of the section written behind it, and the next rewrite would take every line in
+// between for the section's. So a start marker in text glued to an end marker begins its section
+// there, and a start marker without an end marker after it goes on its own, without the lines
+// after it.
 template <typename Kept, typename Section>
 void WalkHostsText(std::string_view text, Kept kept, Section section) {
   // The markers are looked for in the whole text, not line by line: a large file is then one
   // fast search. A marker never holds a line end, so each one found lies within one line.
   size_t runStart = 0;  // start of the pending kept run
-  size_t searchFrom = 0;
   for (;;) {
-    const size_t start = Find(text, kSectionStartMarker, searchFrom);
+    const size_t start = Find(text, kSectionStartMarker, runStart);
     if (start == std::string_view::npos) {
       kept(runStart, text.size());
       return;
     }
-    const size_t startLine = LineBegin(text, start);
-    size_t keptEnd = startLine;
-    // The empty line right before the start marker belongs to the section.
-    if (startLine > runStart && text[startLine - 1] == '\n' &&
-        (startLine == 1 || text[startLine - 2] == '\n')) {
-      keptEnd = startLine - 1;
-    }
-    kept(runStart, keptEnd);
+    // Text glued to an end marker is a line of its own: its start is the run's start.
+    const size_t startLine = std::max(LineBegin(text, start), runStart);
+    kept(runStart, startLine - OwnEmptyLine(text, runStart, startLine));
 
-    const size_t end = Find(text, kSectionEndMarker, LineEnd(text, start));
+    const size_t startLineEnd = LineEnd(text, start);
+    const size_t end = Find(text, kSectionEndMarker, startLineEnd);
     if (end == std::string_view::npos) {
-      section(startLine, text.size());  // a section without its end runs to the end of the file
-      return;
+      section(startLine, startLineEnd);
+      runStart = startLineEnd;
+      continue;
     }
     const size_t endLineEnd = LineEnd(text, end);
     const size_t after = end + kSectionEndMarker.size();
     runStart = IsOnlyBlanks(text.substr(after, endLineEnd - after)) ? endLineEnd : after;
     section(startLine, runStart);
-    searchFrom = endLineEnd;
   }
 }
 

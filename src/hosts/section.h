@@ -51,16 +51,20 @@ std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
 // Appends to kept the runs of the hosts text that lie outside any section, in order. A line
 // holding the start marker begins a section, the next line holding the end marker ends it, and
 // both marker lines go with it, as does the one empty line right before the start marker. What
-// follows the end marker on its line, when it is more than blanks, is kept as a line of its own
-// (another program appended it to a file whose end marker had no line end). Every other byte is
-// kept, whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a line
-// end). Returns 1.
+// follows the end marker on its line, when it is more than blanks, is a line of its own (another
+// program appended it to a file whose end marker had no line end): it is kept, unless it holds a
+// start marker, which begins the next section there. A start marker without an end marker after
+// it takes only its own line (and the empty line before it): the lines after it stay. Every other
+// byte is kept, whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a
+// line end). What is kept never holds a start marker, so that the section written behind it is
+// the only one the next rewrite finds. Returns 1.
 int RemoveDNSFromHostFile(std::string_view hostsText, std::vector<std::string_view>& kept);
 
 // The program's sections in the hosts text, in order, as RemoveDNSFromHostFile takes them out:
-// each from the start of its start marker's line to the end of its end marker's line, or only to
-// the end of the marker when more than blanks follow it there, or to the end of the text when the
-// end marker is missing. The empty line before a section is not included, so that a section as
+// each from the start of its start marker's line (or of the text glued to an end marker that
+// holds it) to the end of its end marker's line, or only to the end of the marker when more than
+// blanks follow it there; a start marker without an end marker after it is a section of its
+// line alone. The empty line before a section is not included, so that a section as
 // BuildHostsSection makes it compares equal to the one read back.
 std::vector<std::string_view> FindHostsSections(std::string_view hostsText);
 

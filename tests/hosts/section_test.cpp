@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "hosts/section.h"
 #include "platform/config.h"
@@ -129,7 +133,18 @@ TEST(StripHostsSection, Cases) {
        "a\n 192.0.2.50 printer.lan"},
       {"blanks after the end marker are not", "a\n" + kStart + "\n" + kEnd + " \t\r\nb\n",
        "a\nb\n"},
-      {"start without end drops the rest", "a\n" + kStart + "\nx\ny\n", "a\n"},
+      {"a start marker without an end marker takes only its own line", "a\n" + kStart + "\nx\ny\n",
+       "a\nx\ny\n"},
+      {"... with the empty line before it and the text on its line",
+       "a\n\nfoo " + kStart + " bar\nx\n", "a\nx\n"},
+      {"... also when an end marker follows it on its own line",
+       "a\n" + kStart + " " + kEnd + "\nx\n", "a\nx\n"},
+      {"... and after a whole section",
+       "a\n" + kStart + "\ns\n" + kEnd + "\nb\n" + kStart + "\nc\n", "a\nb\nc\n"},
+      {"a start marker glued to an end marker begins the next section",
+       "a\n" + kStart + "\nx\n" + kEnd + kStart + "\ny\n" + kEnd + "\nb\n", "a\nb\n"},
+      {"... and without an end marker after it only the glued text goes",
+       "a\n" + kStart + "\nx\n" + kEnd + " glued " + kStart + " too\nb\nc", "a\nb\nc"},
       {"end marker outside a section is kept", "a\n" + kEnd + "\nb\n", "a\n" + kEnd + "\nb\n"},
       {"two sections",
        "a\n" + kStart + "\nx\n" + kEnd + "\nb\n\n" + kStart + "\ny\n" + kEnd + "\nc", "a\nb\nc"},
@@ -171,7 +186,12 @@ TEST(FindHostsSections, TheSectionsAsTheyAreTakenOut) {
       {"blanks after the end marker are",
        kStart + "\n" + kEnd + " \t\nb\n",
        {kStart + "\n" + kEnd + " \t\n"}},
-      {"a missing end marker runs to the end", "a\n" + kStart + "\nx\n", {kStart + "\nx\n"}},
+      {"a start marker without an end marker is its line alone",
+       "a\n" + kStart + "\nx\n",
+       {kStart + "\n"}},
+      {"a start marker glued to an end marker",
+       kStart + "\n" + kEnd + kStart + "\nx\n" + kEnd + "\nb\n",
+       {kStart + "\n" + kEnd, kStart + "\nx\n" + kEnd + "\n"}},
   };
   for (const auto& c : cases) {
     const std::vector<std::string_view> found = FindHostsSections(c.in);
@@ -222,4 +242,136 @@ TEST(ComposeHostsFile, RewritingIsStableAndAppendedLinesStayLines) {
     }
     EXPECT_EQ(file, StripHostsSection(c.first) + appended + "\n" + section);
   }
+}
+
+namespace {
+
+// The user's lines of a hosts file: the names that appear in it (each only once), in order.
+std::vector<std::string> UserNames(std::string_view text) {
+  std::vector<std::string> names;
+  size_t at = 0;
+  while ((at = text.find(".user", at)) != std::string_view::npos) {
+    size_t begin = text.find_last_of(" \n", at) + 1;
+    names.emplace_back(text.substr(begin, at + 5 - begin));
+    at += 5;
+  }
+  return names;
+}
+
+}  // namespace
+
+// Files whose markers are out of order or glued together: the rewrite writes one section, keeps
+// every line of the user's outside it, and a second rewrite changes nothing. A start marker
+// kept as a line would pair with the end marker of the section written behind it.
+TEST(ComposeHostsFile, AStrayStartMarkerNeverTakesTheUsersLines) {
+  const std::string section = BuildHostsSection(Lines({"a.com"}));
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string kept;  // the user's lines that the rewrite keeps
+  } cases[] = {
+      {"a start marker glued to an end marker, no end marker after it",
+       kStart + "\n\n" + kEnd + kStart + "\n10.0.0.1 nas.user\n10.0.0.2 tv.user\n",
+       "10.0.0.1 nas.user\n10.0.0.2 tv.user\n"},
+      {"the same with text around the glued start marker",
+       "127.0.0.1 lo.user\n" + kStart + "\n" + kEnd + " x " + kStart + " y\n10.0.0.1 nas.user",
+       "127.0.0.1 lo.user\n10.0.0.1 nas.user\n"},
+      {"a start marker left behind, lines after it",
+       "127.0.0.1 lo.user\n\n" + kStart + "\n0.0.0.0 ads.user\n10.0.0.1 nas.user\n",
+       "127.0.0.1 lo.user\n0.0.0.0 ads.user\n10.0.0.1 nas.user\n"},
+      {"two start markers left behind",
+       kStart + "\n10.0.0.1 a.user\n" + kStart + "\n10.0.0.2 b.user\n",
+       "10.0.0.1 a.user\n10.0.0.2 b.user\n"},
+      {"an end marker before the start marker",
+       kEnd + "\n10.0.0.1 a.user\n" + kStart + "\n10.0.0.2 b.user\n",
+       kEnd + "\n10.0.0.1 a.user\n10.0.0.2 b.user\n"},
+      {"a whole section, then a start marker left behind",
+       "10.0.0.1 a.user\n\n" + kStart + "\n\n0.0.0.0 old.com\n\n" + kEnd + "\n10.0.0.2 b.user\n" +
+           kStart + "\r\n10.0.0.3 c.user\r\n",
+       "10.0.0.1 a.user\n10.0.0.2 b.user\n10.0.0.3 c.user\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = ComposeHostsFile(c.start, section);
+    EXPECT_EQ(first, c.kept + "\n" + section);
+    EXPECT_EQ(ComposeHostsFile(first, section), first);
+  }
+}
+
+// Every file of up to five lines made of markers, glued markers, the user's lines and empty
+// lines, with LF or CR LF line ends, with and without a line end at the end. A line of the user's
+// that no start marker before it and end marker after it enclose stays through two rewrites; the
+// rewritten file holds the section once, and writing it again changes nothing.
+TEST(ComposeHostsFile, NoMixOfMarkersTakesALineThatNoSectionEncloses) {
+  const std::string section = BuildHostsSection(Lines({"a.com"}));
+  constexpr int kKinds = 7;
+  constexpr int kMostLines = 5;
+  const auto piece = [&](int kind, int n) {
+    const std::string user = "10.0.0." + std::to_string(n) + " h" + std::to_string(n) + ".user";
+    switch (kind) {
+      case 0:
+        return user;
+      case 1:
+        return "0.0.0.0 z" + std::to_string(n) + ".user";  // a blocklist's line
+      case 2:
+        return std::string();
+      case 3:
+        return kStart;
+      case 4:
+        return kEnd;
+      case 5:
+        return kEnd + user;  // appended to an end marker without a line end
+      default:
+        return kEnd + kStart;
+    }
+  };
+  int files = 0;
+  for (int count = 0; count <= kMostLines; ++count) {
+    int combinations = 1;
+    for (int i = 0; i < count; ++i) {
+      combinations *= kKinds;
+    }
+    for (int code = 0; code < combinations; ++code) {
+      for (const char* eol : {"\n", "\r\n"}) {
+        for (const bool lastEnded : {true, false}) {
+          std::string text;
+          int rest = code;
+          for (int i = 0; i < count; ++i) {
+            text += piece(rest % kKinds, i);
+            rest /= kKinds;
+            if (i + 1 < count || lastEnded) {
+              text += eol;
+            }
+          }
+          ++files;
+          // The user's names that some start marker before them and end marker after them
+          // enclose may go with a section; every other one must stay.
+          std::vector<std::string> mustStay;
+          for (const std::string& name : UserNames(text)) {
+            const size_t at = text.find(name);
+            const size_t startBefore = text.rfind(kStart, at);
+            const bool enclosed =
+                startBefore != std::string::npos && text.find(kEnd, at) != std::string::npos;
+            if (!enclosed) {
+              mustStay.push_back(name);
+            }
+          }
+          const std::string once = ComposeHostsFile(text, section);
+          const std::string twice = ComposeHostsFile(once, section);
+          const std::vector<std::string_view> sections = FindHostsSections(twice);
+          const std::vector<std::string> kept = UserNames(twice);
+          for (const std::string& name : mustStay) {
+            ASSERT_NE(std::find(kept.begin(), kept.end(), name), kept.end())
+                << name << " lost from:\n"
+                << text << "\nafter two rewrites:\n"
+                << twice;
+          }
+          ASSERT_EQ(twice, once) << "rewriting again changed:\n" << text;
+          ASSERT_EQ(sections.size(), 1u) << text;
+          ASSERT_EQ(sections.front(), section) << text;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(files, 4 * (1 + 7 + 49 + 343 + 2401 + 16807));
 }
