@@ -176,11 +176,16 @@ size_t LineEnd(std::string_view text, size_t at) {
 namespace {
 
 // How many bytes before lineBegin, and at or after runStart, make the empty line that belongs to
-// the section starting there: 1 for an empty line, 0 when the line before is not empty.
+// the section starting there: 1 for an empty line ended by LF, 2 for one ended by CR LF (a file
+// saved by an editor that writes CR LF), 0 when the line before is not empty.
 size_t OwnEmptyLine(std::string_view text, size_t runStart, size_t lineBegin) {
   const auto lineStartsAt = [&](size_t at) { return at == 0 || text[at - 1] == '\n'; };
   if (lineBegin >= runStart + 1 && text[lineBegin - 1] == '\n' && lineStartsAt(lineBegin - 1)) {
     return 1;
+  }
+  if (lineBegin >= runStart + 2 && text.substr(lineBegin - 2, 2) == "\r\n" &&
+      lineStartsAt(lineBegin - 2)) {
+    return 2;
   }
   return 0;
 }

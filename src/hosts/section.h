@@ -50,14 +50,15 @@ std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
 
 // Appends to kept the runs of the hosts text that lie outside any section, in order. A line
 // holding the start marker begins a section, the next line holding the end marker ends it, and
-// both marker lines go with it, as does the one empty line right before the start marker. What
-// follows the end marker on its line, when it is more than blanks, is a line of its own (another
-// program appended it to a file whose end marker had no line end): it is kept, unless it holds a
-// start marker, which begins the next section there. A start marker without an end marker after
-// it takes only its own line (and the empty line before it): the lines after it stay. Every other
-// byte is kept, whatever it is (CR, NUL, bytes above 127, very long lines, a last line without a
-// line end). What is kept never holds a start marker, so that the section written behind it is
-// the only one the next rewrite finds. Returns 1.
+// both marker lines go with it, as does the one empty line right before the start marker (ended
+// by LF, or by CR LF in a file saved that way). What follows the end marker on its line, when it
+// is more than blanks, is a line of its own (another program appended it to a file whose end
+// marker had no line end): it is kept, unless it holds a start marker, which begins the next
+// section there. A start marker without an end marker after it takes only its own line (and the
+// empty line before it): the lines after it stay. Every other byte is kept, whatever it is (CR,
+// NUL, bytes above 127, very long lines, a last line without a line end). What is kept never
+// holds a start marker, so that the section written behind it is the only one the next rewrite
+// finds. Returns 1.
 int RemoveDNSFromHostFile(std::string_view hostsText, std::vector<std::string_view>& kept);
 
 // The program's sections in the hosts text, in order, as RemoveDNSFromHostFile takes them out:

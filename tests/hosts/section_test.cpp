@@ -124,7 +124,12 @@ TEST(StripHostsSection, Cases) {
        "127.0.0.1 localhost\n\n" + kStart + "\n\n0.0.0.0 a\n\n" + kEnd, "127.0.0.1 localhost\n"},
       {"only one empty line goes", "a\n\n\n" + kStart + "\n" + kEnd + "\n", "a\n\n"},
       {"a section at the very start", "\n" + kStart + "\n" + kEnd + "\nb\n", "b\n"},
-      {"an empty CR LF line is not ours", "a\r\n\r\n" + kStart + "\n" + kEnd + "\n", "a\r\n\r\n"},
+      {"an empty CR LF line goes too", "a\r\n\r\n" + kStart + "\n" + kEnd + "\n", "a\r\n"},
+      {"only one empty CR LF line goes", "a\r\n\r\n\r\n" + kStart + "\r\n" + kEnd + "\r\n",
+       "a\r\n\r\n"},
+      {"a CR LF that ends a line of text is no empty line", "a\r\r\n" + kStart + "\n" + kEnd + "\n",
+       "a\r\r\n"},
+      {"an empty CR LF line at the very start", "\r\n" + kStart + "\n" + kEnd + "\nb\n", "b\n"},
       {"lines after the end marker are kept", "a\n" + kStart + "\nx\n" + kEnd + "\nb\n", "a\nb\n"},
       {"a line glued to the end marker is kept as a line",
        "a\n\n" + kStart + "\n\n" + kEnd + "192.0.2.50 printer.lan\n10.0.0.1 nas\n",
@@ -258,6 +263,17 @@ std::vector<std::string> UserNames(std::string_view text) {
   return names;
 }
 
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      out += '\r';
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 // Files whose markers are out of order or glued together: the rewrite writes one section, keeps
@@ -374,4 +390,36 @@ TEST(ComposeHostsFile, NoMixOfMarkersTakesALineThatNoSectionEncloses) {
     }
   }
   EXPECT_EQ(files, 4 * (1 + 7 + 49 + 343 + 2401 + 16807));
+}
+
+// A file saved with CR LF line ends (an editor, a file copied from elsewhere) holds the section's
+// empty line as CR LF: it is still the section's own, so the rewrite does not keep it as a line
+// of the user's. Writing twice gives the same bytes, and rewrites between which an editor saves
+// the file with CR LF again do not make it grow.
+TEST(ComposeHostsFile, ACrLfFileGainsNoEmptyLines) {
+  const std::string section = BuildHostsSection(Lines({"a.com", "www.a.com"}));
+  const std::string crlfSection = WithCrLf(section);
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string first;
+  } cases[] = {
+      {"the empty line before the section", "127.0.0.1 localhost\r\n\r\n" + crlfSection,
+       "127.0.0.1 localhost\r\n\n" + section},
+      {"an empty line of the user's before that", "a\r\n\r\n\r\n" + crlfSection,
+       "a\r\n\r\n\n" + section},
+      {"the section at the very start", "\r\n" + crlfSection + "b\r\n", "b\r\n\n" + section},
+      {"two sections", "a\r\n\r\n" + crlfSection + "b\r\n\r\n" + crlfSection,
+       "a\r\nb\r\n\n" + section},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = ComposeHostsFile(c.start, section);
+    EXPECT_EQ(file, c.first);
+    EXPECT_EQ(ComposeHostsFile(file, section), file);
+    for (int round = 0; round < 10; ++round) {
+      file = ComposeHostsFile(WithCrLf(file), section);
+      ASSERT_EQ(file, c.first) << "round " << round;
+    }
+  }
 }
