@@ -145,6 +145,15 @@ std::string VerifyJson(const VerifyReport& report) {
     }
     problems.push_back(problem.Json());
   }
+  std::vector<std::string> stillBlocked;
+  for (const StillBlockedHost& still : report.stillBlocked) {
+    std::string lines;
+    for (size_t line : still.lines) {
+      lines += (lines.empty() ? "" : ",") + std::to_string(line);
+    }
+    stillBlocked.push_back(
+        JsonObject().Text("name", still.host).Raw("lines", "[" + lines + "]").Json());
+  }
   std::vector<std::string> families = {"IPv4"};
   if (report.ipv6) {
     families.push_back("IPv6");
@@ -161,6 +170,7 @@ std::string VerifyJson(const VerifyReport& report) {
                            .Json())
       .Number("timeLimitMs", static_cast<size_t>(report.timeLimit.count()))
       .Raw("problems", JsonArray(problems))
+      .Raw("stillBlocked", JsonArray(stillBlocked))
       .Json();
 }
 
@@ -192,6 +202,7 @@ class Session {
     }
     if (code == kExitOk) {
       engine_.RefreshListStatus(table_);
+      blockedBefore_ = engine_.CollectEntryLines(table_);
       code = RunVerb();
     }
     if (args_.json) {
@@ -418,9 +429,12 @@ class Session {
     }
     VerifyOptions options;
     options.ipv6 = WrittenSectionOptions().blockIPv6;
-    const VerifyReport report =
-        VerifyBlockedHosts(EntryHosts(engine_.CollectEntryLines(table_)), websites, options);
-    Print(details || !report.Passed() ? VerifyDetails(report) : VerifySummary(report));
+    const std::string entryLines = engine_.CollectEntryLines(table_);
+    // What this run unblocked: lines outside the section may still block it.
+    options.unblocked = LiftedHosts(blockedBefore_, entryLines);
+    const VerifyReport report = VerifyBlockedHosts(EntryHosts(entryLines), websites, options);
+    Print(details || !report.Passed() || !report.stillBlocked.empty() ? VerifyDetails(report)
+                                                                      : VerifySummary(report));
     result_.Raw("verify", VerifyJson(report));
     return report.Passed() ? kExitOk : kExitCheckFailed;
   }
@@ -590,6 +604,7 @@ class Session {
   BlockingEngine engine_;
   // Declared after the engine: it lets go of the lock before the engine goes.
   std::optional<BlockingEngine::CommandHold> hold_;
+  std::string blockedBefore_;  // the entry lines of the websites blocked when the run began
   JsonObject result_;
   std::optional<HostsRewriteResult> lastChange_;
 };

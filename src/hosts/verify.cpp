@@ -177,6 +177,19 @@ int AddressFamily(std::string_view address) {
   return address.find(':') != std::string_view::npos ? AF_INET6 : AF_INET;
 }
 
+// 0.0.0.0, ::, or a loopback address: a program that connects there reaches no website.
+bool IsBlockingAddress(std::string_view address) {
+  const std::string text(address);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    const uint32_t host = ntohl(v4.s_addr);
+    return host == 0 || (host >> 24) == 127;
+  }
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 &&
+         (IN6_IS_ADDR_UNSPECIFIED(&v6) || IN6_IS_ADDR_LOOPBACK(&v6));
+}
+
 // The texts are marked for translation in the message context and shown in the user's language.
 using platform::TranslateMessage;
 
@@ -198,6 +211,13 @@ std::string CauseText(const NameProblem& p, const VerifyReport& report) {
       return TranslateMessage(HG_TRANSLATE_NOOP(
           "Messages",
           "the hosts file's section does not hold it: another program changed the section"));
+    case LeakCause::kEditedSection:
+      return platform::FillMessage(
+          TranslateMessage(HG_TRANSLATE_NOOP(
+              "Messages",
+              "a line inside the program's section maps it to %1: another program edited the "
+              "section")),
+          {p.foreignAddress});
     case LeakCause::kNsswitchOrder:
       return report.nsswitchHosts.empty()
                  ? TranslateMessage(HG_TRANSLATE_NOOP(
@@ -304,6 +324,65 @@ std::vector<std::string> EntryHosts(std::string_view entryLines) {
   return hosts;
 }
 
+std::vector<std::string> LiftedHosts(std::string_view entryLinesBefore,
+                                     std::string_view entryLinesAfter) {
+  const std::vector<std::string> after = EntryHosts(entryLinesAfter);
+  const std::set<std::string> still(after.begin(), after.end());
+  std::vector<std::string> lifted;
+  for (std::string& host : EntryHosts(entryLinesBefore)) {
+    if (still.count(host) == 0) {
+      lifted.push_back(std::move(host));
+    }
+  }
+  return lifted;
+}
+
+std::vector<StillBlockedHost> FindLinesStillBlocking(std::string_view hostsText,
+                                                     const std::vector<std::string>& hosts) {
+  std::map<std::string, std::vector<std::size_t>> found;
+  for (const std::string& host : hosts) {
+    found.emplace(ToLowerAscii(host), std::vector<std::size_t>());
+  }
+  // The runs outside the section lie in the text itself: a run's first line is numbered by the
+  // line ends before it. A run that was glued to an end marker counts as that marker's line.
+  std::vector<std::string_view> kept;
+  RemoveDNSFromHostFile(hostsText, kept);
+  std::size_t counted = 0;  // line ends before this offset are counted
+  std::size_t lineNumber = 1;
+  for (std::string_view run : kept) {
+    const std::size_t offset = static_cast<std::size_t>(run.data() - hostsText.data());
+    lineNumber += static_cast<std::size_t>(
+        std::count(hostsText.begin() + counted, hostsText.begin() + offset, '\n'));
+    counted = offset + run.size();
+    while (!run.empty()) {
+      const size_t lineEnd = run.find('\n');
+      ForEachHostsEntry(run.substr(0, lineEnd),
+                        [&](std::string_view address, std::string_view name) {
+                          const auto host = found.find(ToLowerAscii(name));
+                          if (host != found.end() && IsBlockingAddress(address) &&
+                              (host->second.empty() || host->second.back() != lineNumber)) {
+                            host->second.push_back(lineNumber);
+                          }
+                        });
+      if (lineEnd == std::string_view::npos) {
+        break;
+      }
+      run.remove_prefix(lineEnd + 1);
+      ++lineNumber;
+    }
+  }
+  std::vector<StillBlockedHost> stillBlocked;
+  std::set<std::string> listed;
+  for (const std::string& host : hosts) {
+    const std::string lower = ToLowerAscii(host);
+    std::vector<std::size_t>& lines = found[lower];
+    if (!lines.empty() && listed.insert(lower).second) {
+      stillBlocked.push_back({host, std::move(lines)});
+    }
+  }
+  return stillBlocked;
+}
+
 std::vector<std::string> NsswitchHostsSources(std::string_view text) {
   std::vector<std::string> sources;
   while (!text.empty()) {
@@ -352,7 +431,8 @@ std::vector<std::string> NsswitchHostsSources(std::string_view text) {
 }
 
 void ExplainProblems(VerifyReport& report, std::string_view hostsText) {
-  std::set<std::pair<std::string, int>> inSection;
+  std::set<std::pair<std::string, int>> inSection;             // the section blocks it
+  std::map<std::pair<std::string, int>, std::string> edited;   // the section maps it elsewhere
   std::map<std::pair<std::string, int>, std::string> foreign;  // the first such line wins
   std::set<std::string> leaking;
   for (const NameProblem& p : report.problems) {
@@ -365,7 +445,12 @@ void ExplainProblems(VerifyReport& report, std::string_view hostsText) {
   }
   for (std::string_view section : FindHostsSections(hostsText)) {
     ForEachHostsEntry(section, [&](std::string_view address, std::string_view name) {
-      inSection.insert({ToLowerAscii(name), AddressFamily(address)});
+      auto key = std::make_pair(ToLowerAscii(name), AddressFamily(address));
+      if (address == BlockedAddress(key.second)) {
+        inSection.insert(std::move(key));
+      } else if (leaking.count(key.first) != 0) {
+        edited.emplace(std::move(key), std::string(address));
+      }
     });
   }
   ForEachHostsEntry(
@@ -381,9 +466,13 @@ void ExplainProblems(VerifyReport& report, std::string_view hostsText) {
     }
     const auto key = std::make_pair(p.host, p.family);
     const auto line = foreign.find(key);
+    const auto editedLine = edited.find(key);
     if (line != foreign.end()) {
       p.cause = LeakCause::kForeignLine;
       p.foreignAddress = line->second;
+    } else if (editedLine != edited.end()) {
+      p.cause = LeakCause::kEditedSection;
+      p.foreignAddress = editedLine->second;
     } else if (inSection.count(key) == 0) {
       p.cause = LeakCause::kNotInSection;
     } else if (!report.filesFirst) {
@@ -430,17 +519,58 @@ VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size
                                  {}});
     }
   }
-  if (!report.Passed()) {
+  if (!report.Passed() || !options.unblocked.empty()) {
     std::string hostsText;
     std::string hostsPath;
     GetWindowsHostFilePath(hostsPath);
     platform::ReadFileText(hostsPath, hostsText);
     ExplainProblems(report, hostsText);
+    report.stillBlocked = FindLinesStillBlocking(hostsText, options.unblocked);
   }
   return report;
 }
 
-std::string VerifySummary(const VerifyReport& report) {
+namespace {
+
+// How many line numbers are given for one still blocked name.
+constexpr std::size_t kMaxLineNumbers = 5;
+
+// "line 3" or "lines 3, 17, 40" in the user's language.
+std::string LinesText(const std::vector<std::size_t>& lines) {
+  std::string numbers;
+  for (std::size_t i = 0; i < lines.size() && i < kMaxLineNumbers; ++i) {
+    numbers += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+  }
+  if (lines.size() > kMaxLineNumbers) {
+    numbers += ", ...";
+  }
+  return platform::FillMessage(
+      platform::TranslateCount("line %1", HG_TRANSLATE_N_NOOP("Messages", "lines %1"),
+                               lines.size()),
+      {numbers});
+}
+
+std::string StillBlockedSummary(const VerifyReport& report) {
+  std::string names;
+  for (size_t i = 0; i < report.stillBlocked.size() && i < kMaxSummaryNames; ++i) {
+    const StillBlockedHost& still = report.stillBlocked[i];
+    names += (i == 0 ? "" : ", ") + still.host + " (" + LinesText(still.lines) + ")";
+  }
+  if (report.stillBlocked.size() > kMaxSummaryNames) {
+    names += ", ...";
+  }
+  return platform::FillMessage(
+      platform::TranslateCount(
+          "%n unblocked name is still blocked by other lines of the hosts file: %1",
+          HG_TRANSLATE_N_NOOP(
+              "Messages",
+              "%n unblocked names are still blocked by other lines of the hosts file: %1"),
+          report.stillBlocked.size()),
+      {names});
+}
+
+// The summary of the lookups alone.
+std::string LookupSummary(const VerifyReport& report) {
   const std::string addresses =
       report.ipv6 ? TranslateMessage(HG_TRANSLATE_NOOP("Messages", "0.0.0.0 and ::"))
                   : std::string("0.0.0.0");
@@ -500,9 +630,19 @@ std::string VerifySummary(const VerifyReport& report) {
   return summary;
 }
 
+}  // namespace
+
+std::string VerifySummary(const VerifyReport& report) {
+  std::string summary = LookupSummary(report);
+  if (!report.stillBlocked.empty()) {
+    summary += "; " + StillBlockedSummary(report);
+  }
+  return summary;
+}
+
 std::string VerifyDetails(const VerifyReport& report) {
   std::string text = VerifySummary(report);
-  if (report.names == 0) {
+  if (report.names == 0 && report.stillBlocked.empty()) {
     return text;
   }
   text += "\n";
@@ -518,6 +658,23 @@ std::string VerifyDetails(const VerifyReport& report) {
     }
     text += "  " + ProblemText(report.problems[i], report) + "\n";
   }
+  for (size_t i = 0; i < report.stillBlocked.size(); ++i) {
+    if (i == kMaxListedProblems) {
+      text += "  " +
+              platform::TranslateCount("... and %n more",
+                                       HG_TRANSLATE_N_NOOP("Messages", "... and %n more"),
+                                       report.stillBlocked.size() - i) +
+              "\n";
+      break;
+    }
+    const StillBlockedHost& still = report.stillBlocked[i];
+    text += "  " +
+            platform::FillMessage(
+                TranslateMessage(HG_TRANSLATE_NOOP(
+                    "Messages", "%1: unblocked, but still blocked by %2 of the hosts file")),
+                {still.host, LinesText(still.lines)}) +
+            "\n";
+  }
   for (const NameProblem& p : report.problems) {
     causes.insert(p.cause);
   }
@@ -527,7 +684,7 @@ std::string VerifyDetails(const VerifyReport& report) {
                 "Remove or change the lines of the hosts file that map these names elsewhere.")) +
             "\n";
   }
-  if (causes.count(LeakCause::kNotInSection) != 0) {
+  if (causes.count(LeakCause::kNotInSection) != 0 || causes.count(LeakCause::kEditedSection) != 0) {
     text += TranslateMessage(HG_TRANSLATE_NOOP(
                 "Messages", "Block or unblock again to write the section anew.")) +
             "\n";
@@ -543,6 +700,17 @@ std::string VerifyDetails(const VerifyReport& report) {
                 "Flush the name caches: resolvectl flush-caches (systemd-resolved), "
                 "nscd -i hosts (nscd).")) +
             "\n";
+  }
+  if (!report.stillBlocked.empty()) {
+    text += TranslateMessage(HG_TRANSLATE_NOOP(
+                "Messages",
+                "Those lines lie outside the program's section: remove them, or put a # in front "
+                "of them, to unblock these names.")) +
+            "\n";
+  }
+  if (report.names == 0) {
+    text.pop_back();  // the line end of the last line
+    return text;
   }
   text += TranslateMessage(HG_TRANSLATE_NOOP(
       "Messages",
@@ -575,6 +743,8 @@ const char* CauseName(LeakCause cause) {
       return "foreign-line";
     case LeakCause::kNotInSection:
       return "not-in-section";
+    case LeakCause::kEditedSection:
+      return "edited-section";
     case LeakCause::kNsswitchOrder:
       return "nsswitch-order";
     case LeakCause::kCacheOrResolver:

@@ -37,6 +37,7 @@ enum class LeakCause {
   kNone,             // not a leak
   kForeignLine,      // a line of the hosts file outside the section maps the host elsewhere
   kNotInSection,     // the section does not hold the host (for this family)
+  kEditedSection,    // a line inside the section maps the host elsewhere: the section was edited
   kNsswitchOrder,    // nsswitch.conf asks another source before the hosts file
   kCacheOrResolver,  // the section blocks it: a name cache or another resolver answers
 };
@@ -47,9 +48,18 @@ struct NameProblem {
   LookupOutcome outcome = LookupOutcome::kNoAddress;
   std::vector<std::string> addresses;
   LeakCause cause = LeakCause::kNone;
-  std::string foreignAddress;  // kForeignLine: the address that line gives
+  std::string foreignAddress;  // kForeignLine, kEditedSection: the address that line gives
 
   bool operator==(const NameProblem&) const = default;
+};
+
+// A host whose blocking the program just lifted, and the lines of the hosts file outside the
+// program's section that still map it to 0.0.0.0, :: or a loopback address (1 for the first line).
+struct StillBlockedHost {
+  std::string host;
+  std::vector<std::size_t> lines;
+
+  bool operator==(const StillBlockedHost&) const = default;
 };
 
 struct VerifyReport {
@@ -60,6 +70,9 @@ struct VerifyReport {
   bool filesFirst = true;     // the hosts file is the first source asked
   std::chrono::milliseconds timeLimit{0};
   std::vector<NameProblem> problems;  // in the order of the hosts, IPv4 before IPv6
+  // The unblocked hosts that other lines of the hosts file still block. Not a failure of the
+  // check: the program's own section no longer blocks them.
+  std::vector<StillBlockedHost> stillBlocked;
 
   bool Passed() const { return problems.empty(); }
 };
@@ -72,16 +85,31 @@ struct VerifyOptions {
   std::size_t parallel = 8;                                // lookups at a time
   std::size_t maxTimeouts = 8;                // after this many time-outs the rest are not asked
   const std::atomic<bool>* cancel = nullptr;  // set: the rest are not asked
-  LookupFunction lookup;                      // empty: SystemLookup
+  // Hosts whose blocking was just lifted (LiftedHosts): the report names those that lines outside
+  // the section still block. Read from the hosts file; they are not asked of the resolver.
+  std::vector<std::string> unblocked;
+  LookupFunction lookup;  // empty: SystemLookup
 };
 
 // The distinct hosts of entry lines ("\n0.0.0.0 host" each), in order, in lower case.
 std::vector<std::string> EntryHosts(std::string_view entryLines);
 
+// The hosts of entryLinesBefore that entryLinesAfter no longer holds, in order: what a blocking
+// command unblocked.
+std::vector<std::string> LiftedHosts(std::string_view entryLinesBefore,
+                                     std::string_view entryLinesAfter);
+
+// For each of hosts, in the order given, the lines of the hosts text outside the program's
+// section that map it to 0.0.0.0, ::, or a loopback address (hosts no such line maps are left
+// out). Names are matched without regard to ASCII case, as the C library does.
+std::vector<StillBlockedHost> FindLinesStillBlocking(std::string_view hostsText,
+                                                     const std::vector<std::string>& hosts);
+
 // Asks for every host, IPv4 and (unless options.ipv6 is false) IPv6, at most options.parallel at
 // a time, each within options.timeLimit, and explains every name that is not blocked from the
 // system's hosts file and nsswitch.conf. A lookup that outlives its limit is left to end by
-// itself. Never shows a message.
+// itself. Names the options.unblocked hosts that lines of the hosts file still block. Never shows
+// a message.
 VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size_t websites,
                                 const VerifyOptions& options = {});
 
@@ -94,13 +122,15 @@ std::vector<std::string> NsswitchHostsSources(std::string_view nsswitchText);
 void ExplainProblems(VerifyReport& report, std::string_view hostsText);
 
 // For people. One line: "All 385 names of 12 websites resolve to 0.0.0.0 and ::", or how many
-// names do not and the first of them. Then the full text: that line, every problem with its
-// cause, and what to do.
+// names do not and the first of them; then the unblocked names that other lines still block, if
+// any. Then the full text: that line, every problem with its cause, every such name with its
+// lines, and what to do.
 std::string VerifySummary(const VerifyReport& report);
 std::string VerifyDetails(const VerifyReport& report);
 
 // Short names for programs: "blocked", "elsewhere", "no-address", "timed-out", "not-checked";
-// "", "foreign-line", "not-in-section", "nsswitch-order", "cache-or-resolver"; "IPv4", "IPv6".
+// "", "foreign-line", "not-in-section", "edited-section", "nsswitch-order", "cache-or-resolver";
+// "IPv4", "IPv6".
 const char* OutcomeName(LookupOutcome outcome);
 const char* CauseName(LeakCause cause);
 const char* FamilyName(int family);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -26,6 +27,7 @@
 #include "child_process.h"
 #include "damaged_settings.h"
 #include "hosts/section.h"
+#include "hosts/verify.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
 #include "scratch_dir.h"
@@ -395,6 +397,65 @@ TEST_F(CliProgram, VerifyReportsABlockedNameThatResolvesElsewhere) {
             std::string::npos)
       << again.out;
   EXPECT_NE(again.out.find("DNS over HTTPS"), std::string::npos);
+}
+
+// Another program edits a line inside the section: verify names the edited section as the cause,
+// as status does, and not a name cache.
+TEST_F(CliProgram, VerifyNamesAnEditedSectionAsTheCause) {
+  ASSERT_EQ(Cli({"block", "Reddit"}).exitCode, 0);
+  std::string hosts = Hosts();
+  hosts.replace(hosts.find("0.0.0.0 www.reddit.com\n"), 7, "1.2.3.4");
+  WriteFileBytes("/etc/hosts", hosts);
+  CliRun run = Cli({"verify", "--json"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const QJsonArray problems = Json(run.out)["verify"].toObject()["problems"].toArray();
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_EQ(problems[0].toObject(), (QJsonObject{{"name", "www.reddit.com"},
+                                                 {"family", "IPv4"},
+                                                 {"outcome", "elsewhere"},
+                                                 {"addresses", QJsonArray{"1.2.3.4"}},
+                                                 {"cause", "edited-section"},
+                                                 {"causeAddress", "1.2.3.4"}}));
+  run = Cli({"verify"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("Likely cause: a line inside the program's section maps it to 1.2.3.4: "
+                         "another program edited the section\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("name cache"), std::string::npos) << run.out;
+  run = Cli({"status"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("Lines inside the program's section were edited by another program"),
+            std::string::npos)
+      << run.out;
+}
+
+// A published blocklist's line outside the section maps www.reddit.com to 0.0.0.0: after unblock
+// the resolver still answers 0.0.0.0, and unblock says so, with the line of the hosts file.
+TEST_F(CliProgram, UnblockNamesTheNamesThatOtherLinesStillBlock) {
+  WriteFileBytes("/etc/hosts", kForeign + "0.0.0.0 www.reddit.com\n");
+  ASSERT_EQ(Cli({"block", "Reddit", "YouTube"}).exitCode, 0);
+  CliRun run = Cli({"unblock", "Reddit"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(SystemLookup("www.reddit.com", AF_INET).addresses, std::vector<std::string>{"0.0.0.0"});
+  EXPECT_NE(run.out.find("; 1 unblocked name is still blocked by other lines of the hosts file: "
+                         "www.reddit.com (line 3)\n  www.reddit.com: unblocked, but still blocked "
+                         "by line 3 of the hosts file\nThose lines lie outside the program's "
+                         "section: remove them, or put a # in front of them, to unblock these "
+                         "names.\n"),
+            std::string::npos)
+      << run.out;
+
+  // For programs; and a later verify, which unblocked nothing, says nothing of it.
+  ASSERT_EQ(Cli({"block", "Reddit"}).exitCode, 0);
+  run = Cli({"unblock-all", "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const QJsonObject verify = Json(run.out)["verify"].toObject();
+  EXPECT_TRUE(verify["passed"].toBool());
+  EXPECT_EQ(verify["stillBlocked"].toArray(),
+            (QJsonArray{QJsonObject{{"name", "www.reddit.com"}, {"lines", QJsonArray{3}}}}));
+  run = Cli({"verify", "--json"});
+  EXPECT_EQ(Json(run.out)["verify"].toObject()["stillBlocked"].toArray(), QJsonArray{});
 }
 
 TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {

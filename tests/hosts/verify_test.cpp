@@ -87,6 +87,132 @@ TEST(VerifyBlockedHosts, AsksTheSystemsResolverAndExplainsEveryLeak) {
             "No website is blocked: there is no name to check");
 }
 
+// A line inside the section edited by another program: the system's resolver gives its address,
+// and the check names the edited section, not a name cache, as the cause.
+TEST(VerifyBlockedHosts, NamesTheEditedSectionAsTheCause) {
+  ScratchDir dir;
+  std::string hosts = "127.0.0.1 localhost\n\n" + Section({"a.example", "www.reddit.example"});
+  hosts.replace(hosts.find("0.0.0.0 www.reddit"), 7, "1.2.3.4");
+  ScratchEtc etc(dir.Path(), hosts);
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
+  const VerifyReport report = VerifyBlockedHosts({"a.example", "www.reddit.example"}, 1);
+  const std::vector<NameProblem> expected = {{"www.reddit.example",
+                                              AF_INET,
+                                              LookupOutcome::kElsewhere,
+                                              {"1.2.3.4"},
+                                              LeakCause::kEditedSection,
+                                              "1.2.3.4"}};
+  EXPECT_EQ(report.problems, expected);
+  EXPECT_EQ(VerifySummary(report),
+            "1 of 2 names still resolve elsewhere: www.reddit.example (1.2.3.4). Likely cause: a "
+            "line inside the program's section maps it to 1.2.3.4: another program edited the "
+            "section");
+  const std::string details = VerifyDetails(report);
+  EXPECT_NE(details.find("\n  www.reddit.example (IPv4): 1.2.3.4 - a line inside the program's "
+                         "section maps it to 1.2.3.4: another program edited the section\nBlock "
+                         "or unblock again to write the section anew.\n"),
+            std::string::npos)
+      << details;
+  EXPECT_EQ(details.find("Flush the name caches"), std::string::npos) << details;
+  EXPECT_STREQ(CauseName(LeakCause::kEditedSection), "edited-section");
+}
+
+// After an unblock the section no longer holds a name, but a published blocklist's line outside
+// it still maps the name to 0.0.0.0: the system's resolver still answers 0.0.0.0, and the check
+// names it with the lines of the hosts file that do so.
+TEST(VerifyBlockedHosts, NamesTheUnblockedNamesThatOtherLinesStillBlock) {
+  ScratchDir dir;
+  const std::string hosts =
+      "127.0.0.1 localhost\n0.0.0.0 www.reddit.example\n" +
+      std::string("# 0.0.0.0 commented.example\n") +
+      "127.0.0.1 ads.example REDDIT.example\n192.0.2.1 elsewhere.example\n\n" +
+      Section({"kept.example"}) + ":: www.reddit.example\n";
+  ScratchEtc etc(dir.Path(), hosts);
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
+  // The resolver's own answers, as a browser would get them.
+  EXPECT_EQ(SystemLookup("www.reddit.example", AF_INET).addresses,
+            std::vector<std::string>{"0.0.0.0"});
+  EXPECT_EQ(SystemLookup("reddit.example", AF_INET).addresses,
+            std::vector<std::string>{"127.0.0.1"});
+  EXPECT_NE(SystemLookup("commented.example", AF_INET).error, 0);
+
+  VerifyOptions options;
+  options.unblocked = {"www.reddit.example", "reddit.example", "commented.example",
+                       "elsewhere.example", "gone.example"};
+  const VerifyReport report = VerifyBlockedHosts({"kept.example"}, 1, options);
+  EXPECT_TRUE(report.Passed());
+  const std::vector<StillBlockedHost> expected = {{"www.reddit.example", {2, 13}},
+                                                  {"reddit.example", {4}}};
+  EXPECT_EQ(report.stillBlocked, expected);
+  EXPECT_EQ(VerifySummary(report),
+            "1 name of 1 website resolves to 0.0.0.0 and ::; 2 unblocked names are still blocked "
+            "by other lines of the hosts file: www.reddit.example (lines 2, 13), reddit.example "
+            "(line 4)");
+  const std::string details = VerifyDetails(report);
+  EXPECT_NE(details.find("\n  www.reddit.example: unblocked, but still blocked by lines 2, 13 of "
+                         "the hosts file\n  reddit.example: unblocked, but still blocked by line 4 "
+                         "of the hosts file\nThose lines lie outside the program's section: remove "
+                         "them, or put a # in front of them, to unblock these names.\n"),
+            std::string::npos)
+      << details;
+
+  // Nothing blocked any more: the same names, and no word of the resolver's checks.
+  const VerifyReport none = VerifyBlockedHosts({}, 0, options);
+  EXPECT_EQ(none.stillBlocked, expected);
+  EXPECT_EQ(VerifyDetails(none),
+            "No website is blocked: there is no name to check; 2 unblocked names are still blocked "
+            "by other lines of the hosts file: www.reddit.example (lines 2, 13), reddit.example "
+            "(line 4)\n  www.reddit.example: unblocked, but still blocked by lines 2, 13 of the "
+            "hosts file\n  reddit.example: unblocked, but still blocked by line 4 of the hosts "
+            "file\nThose lines lie outside the program's section: remove them, or put a # in front "
+            "of them, to unblock these names.");
+  // Without unblocked names the check says what it said before.
+  EXPECT_EQ(VerifySummary(VerifyBlockedHosts({"kept.example"}, 1)),
+            "1 name of 1 website resolves to 0.0.0.0 and ::");
+}
+
+TEST(FindLinesStillBlocking, TheLinesOutsideTheSectionThatBlockEachName) {
+  const std::string section = Section({"a.example", "b.example"});
+  struct Case {
+    const char* what;
+    std::string hosts;
+    std::vector<StillBlockedHost> found;
+  } cases[] = {
+      {"the section's own lines do not count", "127.0.0.1 localhost\n\n" + section, {}},
+      {"0.0.0.0, ::, loopback; aliases; any letter case",
+       "0.0.0.0 x A.example\n::1 b.example\n127.8.9.10\tb.EXAMPLE  # old\n:: a.example\n",
+       {{"a.example", {1, 4}}, {"b.example", {2, 3}}}},
+      {"other addresses and comments do not",
+       "0.0.0.1 a.example\n192.0.2.1 a.example\n#0.0.0.0 a.example\n0.0.0.0 # a.example\n"
+       "::2 b.example\n0.0.0.0 xa.example\n",
+       {}},
+      {"one line that names a host twice counts once",
+       "0.0.0.0 b.example b.example\n",
+       {{"b.example", {1}}}},
+      {"numbered in the whole file, CR LF too, after a section",
+       "x\r\n\r\n" + section + "0.0.0.0 b.example\r\n",
+       {{"b.example", {11}}}},
+      {"a line glued to the end marker counts as the marker's line",
+       "x\n" + section.substr(0, section.size() - 1) + "0.0.0.0 a.example\n0.0.0.0 b.example",
+       {{"a.example", {9}}, {"b.example", {10}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FindLinesStillBlocking(c.hosts, {"a.example", "b.example"}), c.found);
+  }
+}
+
+TEST(LiftedHosts, TheHostsThatAreNoLongerBlocked) {
+  EXPECT_EQ(LiftedHosts("\n0.0.0.0 a.example\n0.0.0.0 B.example\n0.0.0.0 c.example",
+                        "\n0.0.0.0 c.example\n0.0.0.0 d.example"),
+            (std::vector<std::string>{"a.example", "b.example"}));
+  EXPECT_EQ(LiftedHosts("", "\n0.0.0.0 a.example"), std::vector<std::string>{});
+}
+
 TEST(NsswitchHostsSources, TheLastHostsLineWithoutItsActions) {
   struct Case {
     const char* text;
@@ -107,15 +233,27 @@ TEST(NsswitchHostsSources, TheLastHostsLineWithoutItsActions) {
 }
 
 TEST(ExplainProblems, TheMostTellingCauseOfEachLeak) {
-  const std::string hosts = "127.0.0.1 localhost\n192.0.2.9 foreign.example # mine\n" +
-                            std::string("0.0.0.0 zero.example\n\n") +
-                            Section({"foreign.example", "cached.example", "zero.example"}, false);
+  std::string hosts = "127.0.0.1 localhost\n192.0.2.9 foreign.example # mine\n" +
+                      std::string("0.0.0.0 zero.example\n\n") +
+                      Section({"foreign.example", "cached.example", "zero.example",
+                               "edited.example", "twice.example"},
+                              false);
+  // Another program changed two of the section's lines: one now maps its name elsewhere, the
+  // other has a second line beside it that does.
+  hosts.replace(hosts.find("0.0.0.0 edited"), 7, "192.0.2.77");
+  hosts.insert(hosts.find("0.0.0.0 twice"), "192.0.2.78 Twice.example\n");
   struct Case {
     const char* what;
     NameProblem leak;
     bool filesFirst;
     LeakCause cause;
+    std::string address = {};
   } cases[] = {
+      {"a line inside the section maps it elsewhere",
+       Leak("edited.example", AF_INET, {"192.0.2.77"}), true, LeakCause::kEditedSection,
+       "192.0.2.77"},
+      {"... beside its 0.0.0.0 line", Leak("twice.example", AF_INET, {"0.0.0.0", "192.0.2.78"}),
+       false, LeakCause::kEditedSection, "192.0.2.78"},
       {"a line outside the section", Leak("foreign.example", AF_INET, {"192.0.2.9"}), true,
        LeakCause::kForeignLine},
       {"held by the section, files first", Leak("cached.example", AF_INET, {"192.0.2.1"}), true,
@@ -135,6 +273,9 @@ TEST(ExplainProblems, TheMostTellingCauseOfEachLeak) {
     report.problems = {c.leak, {"other.example", AF_INET, LookupOutcome::kTimedOut, {}, {}, {}}};
     ExplainProblems(report, hosts);
     EXPECT_EQ(report.problems[0].cause, c.cause) << c.what;
+    if (c.cause == LeakCause::kEditedSection) {
+      EXPECT_EQ(report.problems[0].foreignAddress, c.address) << c.what;
+    }
     EXPECT_EQ(report.problems[1].cause, LeakCause::kNone) << c.what;  // not a leak
   }
 }
