@@ -667,6 +667,32 @@ Jede Website, die er sperrt, wird freigegeben; jede andere Zeile der Datei bleib
         <source>A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and ignores the hosts file: turn that setting off in each browser.</source>
         <translation>Ein Browser mit eigenem DNS über HTTPS (sicheres DNS) fragt keinen Resolver des Systems und übergeht die hosts-Datei: Schalten Sie diese Einstellung in jedem Browser aus.</translation>
     </message>
+    <message>
+        <source>a line inside the program&apos;s section maps it to %1: another program edited the section</source>
+        <translation>eine Zeile im Abschnitt des Programms ordnet ihn %1 zu: ein anderes Programm hat den Abschnitt bearbeitet</translation>
+    </message>
+    <message numerus="yes">
+        <source>lines %1</source>
+        <translation>
+            <numerusform>Zeile %1</numerusform>
+            <numerusform>Zeilen %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unblocked names are still blocked by other lines of the hosts file: %1</source>
+        <translation>
+            <numerusform>%n freigegebener Name wird noch von anderen Zeilen der hosts-Datei gesperrt: %1</numerusform>
+            <numerusform>%n freigegebene Namen werden noch von anderen Zeilen der hosts-Datei gesperrt: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: unblocked, but still blocked by %2 of the hosts file</source>
+        <translation>%1: freigegeben, aber noch gesperrt durch %2 der hosts-Datei</translation>
+    </message>
+    <message>
+        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
+        <translation>Diese Zeilen liegen außerhalb des Abschnitts des Programms: Entfernen Sie sie oder setzen Sie ein # davor, um diese Namen freizugeben.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

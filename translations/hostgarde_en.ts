@@ -626,6 +626,32 @@ Every website it blocks is unblocked; every other line of the file stays as it i
         <source>A browser that uses its own DNS over HTTPS (secure DNS) asks no system resolver and ignores the hosts file: turn that setting off in each browser.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a line inside the program&apos;s section maps it to %1: another program edited the section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>lines %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unblocked names are still blocked by other lines of the hosts file: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: unblocked, but still blocked by %2 of the hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -727,7 +727,15 @@ void CQuillmereDlg::StopHostsCheckWorker() {
   }
 }
 
-void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table) {
+std::string CQuillmereDlg::BlockedEntryLines(const std::vector<WebsiteRow>& rows) const {
+  WebsiteTable table(rows);
+  for (int row = 0; row < table.RowCount(); ++row) {
+    table.SetCell(row, kColumnPending, "");
+  }
+  return engine_.CollectEntryLines(table);
+}
+
+void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore) {
   std::string systemHosts;
   GetWindowsHostFilePath(systemHosts);
   if (engine_.HostsPath() != systemHosts) {
@@ -740,8 +748,9 @@ void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table) {
   VerifyOptions options;
   options.ipv6 = WrittenSectionOptions().blockIPv6;
   options.cancel = &stopHostsCheck_;
-  const VerifyReport report =
-      VerifyBlockedHosts(EntryHosts(engine_.CollectEntryLines(table)), websites, options);
+  const std::string entryLines = engine_.CollectEntryLines(table);
+  options.unblocked = LiftedHosts(blockedBefore, entryLines);
+  const VerifyReport report = VerifyBlockedHosts(EntryHosts(entryLines), websites, options);
   if (stopHostsCheck_.load()) {
     return;  // cut short: it would tell of names it did not ask
   }
@@ -778,6 +787,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
   if (!rows.empty()) {
     OnWindowThread([this] { DisableCommandButtons(); });
     g_bBlockingInProgress.store(true);
+    const std::string blockedBefore = BlockedEntryLines(rows);
     WebsiteTable work(std::move(rows));
     bool settled = false;
     const int result = engine_.PerformBlockingOperation(work, 0, &settled);
@@ -801,7 +811,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     // After the message: whether what was written blocks the names for the programs of this
     // machine. The buttons stay disabled until the check has told.
     if (settled) {
-      CheckWrittenHosts(work);
+      CheckWrittenHosts(work, blockedBefore);
     }
     OnWindowThread([this] { EnableCommandButtons(); });
   }
@@ -853,6 +863,7 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
                                         const HostsFileCommand& command, bool rebuild) {
   OnWindowThread([this] { DisableCommandButtons(); });
   g_bBlockingInProgress.store(true);
+  const std::string blockedBefore = BlockedEntryLines(rows);
   WebsiteTable work(std::move(rows));
   const bool written = command(work);
   OnWindowThread([this, &work, rebuild] {
@@ -864,7 +875,7 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
   });
   g_bBlockingInProgress.store(false);
   if (written) {
-    CheckWrittenHosts(work);
+    CheckWrittenHosts(work, blockedBefore);
   }
   OnWindowThread([this] { EnableCommandButtons(); });
   FinishWorker();

@@ -238,8 +238,12 @@ class CQuillmereDlg : public QDialog {
   void DeselectFirstSelectedRow();
   // On a worker: asks the system's resolver for every host the table's rows block, when the
   // engine writes the system's hosts file (the only one the resolver reads), and hands the
-  // outcome to the window's thread in one call. Nothing when the check was stopped.
-  void CheckWrittenHosts(const WebsiteTable& table);
+  // outcome to the window's thread in one call. Nothing when the check was stopped. The hosts
+  // of blockedBefore (entry lines) that the table no longer blocks are looked for in the lines
+  // outside the section: the check names those that other lines still block.
+  void CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore = {});
+  // The entry lines of the rows blocked now, whatever a command asked for.
+  std::string BlockedEntryLines(const std::vector<WebsiteRow>& rows) const;
   // Starts a worker that only checks (after the Settings command's re-apply).
   void StartHostsCheckWorker();
   // Cuts the check line's text to its width.

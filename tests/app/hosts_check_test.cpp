@@ -132,3 +132,24 @@ TEST_F(HostsCheck, TheSettingsCommandsReapplyIsCheckedToo) {
   EXPECT_EQ(dlg->HostsCheckLine()->text().toStdString(),
             "All 2 names of 1 website resolve to 0.0.0.0 and ::");
 }
+
+// A published blocklist's lines outside the section map two of Tinder's names to 0.0.0.0: after
+// Unblock the check line says that other lines still block them, and where.
+TEST_F(HostsCheck, AfterAnUnblockTheLineNamesWhatOtherLinesStillBlock) {
+  WriteFileBytes("/etc/hosts",
+                 "127.0.0.1 localhost\n0.0.0.0 tinder.com\n0.0.0.0 ads.example www.tinder.com\n");
+  dlg->WebsiteList().SetItemSelected(Row("Tinder"), true);
+  Click(kIdBlock);
+  dlg->WebsiteList().SetItemSelected(Row("Tinder"), true);
+  Click(kIdUnblock);
+  EXPECT_FALSE(dlg->Table().IsBlocked(Row("Tinder")));
+  const std::string still =
+      "2 unblocked names are still blocked by other lines of the hosts file: www.tinder.com "
+      "(line 3), tinder.com (line 2)";
+  EXPECT_EQ(dlg->HostsCheckLine()->toolTip().toStdString(),
+            "No website is blocked: there is no name to check; " + still +
+                "\n  www.tinder.com: unblocked, but still blocked by line 3 of the hosts file\n"
+                "  tinder.com: unblocked, but still blocked by line 2 of the hosts file\n"
+                "Those lines lie outside the program's section: remove them, or put a # in "
+                "front of them, to unblock these names.");
+}

@@ -687,6 +687,27 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
   EXPECT_NE(details.find("www.hulu.com (IPv4): keine Antwort innerhalb von 3 s"), std::string::npos)
       << details;
   EXPECT_NE(details.find("Entfernen oder ändern Sie die Zeilen"), std::string::npos) << details;
+  VerifyReport edited = passed;
+  edited.problems = {{"hulu.com",
+                      AF_INET,
+                      LookupOutcome::kElsewhere,
+                      {"1.2.3.4"},
+                      LeakCause::kEditedSection,
+                      "1.2.3.4"}};
+  edited.stillBlocked = {{"www.reddit.com", {3}}, {"reddit.com", {4, 9}}};
+  EXPECT_EQ(VerifySummary(edited),
+            "1 von 4 Namen werden noch anders aufgelöst: hulu.com (1.2.3.4). Wahrscheinliche "
+            "Ursache: eine Zeile im Abschnitt des Programms ordnet ihn 1.2.3.4 zu: ein anderes "
+            "Programm hat den Abschnitt bearbeitet; 2 freigegebene Namen werden noch von anderen "
+            "Zeilen der hosts-Datei gesperrt: www.reddit.com (Zeile 3), reddit.com (Zeilen 4, 9)");
+  const std::string editedDetails = VerifyDetails(edited);
+  EXPECT_NE(editedDetails.find("\n  reddit.com: freigegeben, aber noch gesperrt durch Zeilen 4, 9 "
+                               "der hosts-Datei\n"),
+            std::string::npos)
+      << editedDetails;
+  EXPECT_NE(editedDetails.find("Diese Zeilen liegen außerhalb des Abschnitts des Programms"),
+            std::string::npos)
+      << editedDetails;
   HostsComparison comparison;
   comparison.inStep = false;
   comparison.blockedNotShown = {"Hulu"};
