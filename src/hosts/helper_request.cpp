@@ -1,18 +1,15 @@
 #include "hosts/helper_request.h"
 
-#include <algorithm>
+#include <memory>
 
+#include "hosts/host_name.h"
 #include "hosts/section.h"
 
+static_assert(kMaxHostName <= kMaxEntryLine - kEntryPrefix.size(),
+              "every host name fits its entry line");
+
 bool IsBlockableHost(std::string_view name) {
-  if (name.empty() || name.size() > kMaxEntryLine - kEntryPrefix.size() ||
-      name.find('.') == std::string_view::npos) {
-    return false;
-  }
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-  });
+  return CheckHostName(name) == HostNameFault::kNone;
 }
 
 std::string HostsRequestFor(std::string_view entryLines) {
@@ -37,6 +34,8 @@ bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::s
   }
   std::string lines;
   size_t names = 0;
+  // Gathered once for the whole request: every name is checked against the same names.
+  const std::shared_ptr<const ComputerNames> computer = CurrentComputerNames();
   while (!request.empty()) {
     const size_t end = request.find('\n');
     if (end == std::string_view::npos) {
@@ -49,8 +48,9 @@ bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::s
       error = "more than " + std::to_string(kMaxRequestNames) + " names";
       return false;
     }
-    if (!IsBlockableHost(name)) {
-      error = "line " + std::to_string(names) + " is not a host name";
+    const HostNameFault fault = CheckHostName(name, *computer);
+    if (fault != HostNameFault::kNone) {
+      error = "line " + std::to_string(names) + " " + HostNameFaultText(fault);
       return false;
     }
     lines += '\n';

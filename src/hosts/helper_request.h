@@ -10,8 +10,8 @@
 inline constexpr std::size_t kMaxRequestNames = 50000;
 inline constexpr std::size_t kMaxRequestBytes = 4 << 20;
 
-// A host the section may hold: 1 to 991 characters (its entry line fits 999), only ASCII letters,
-// digits, hyphens and dots, and at least one dot.
+// A host the section may hold: one that CheckHostName (hosts/host_name.h) accepts, with this
+// computer's names as they are now.
 bool IsBlockableHost(std::string_view name);
 
 // The request for the entry lines of a section ("\n0.0.0.0 host" each).
@@ -19,5 +19,6 @@ std::string HostsRequestFor(std::string_view entryLines);
 
 // Reads a request into entry lines ("\n0.0.0.0 host" each). False, with the reason in error, for
 // a request that is too large, holds an empty line, a line without its line end or a name that
-// IsBlockableHost refuses: then nothing of it may be written.
+// CheckHostName refuses (not a host name, an address, a name of this computer): then
+// nothing of it may be written.
 bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::string& error);

@@ -12,6 +12,7 @@
 
 #include "catalogue/ascii.h"
 #include "catalogue/catalogue.h"
+#include "hosts/host_name.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/replace.h"
@@ -117,8 +118,10 @@ constexpr const char* kUncheckedListsText = HG_TRANSLATE_NOOP(
     "Messages",
     "These custom Websites are not blocked: their domain lists saved in the file %s are not "
     "valid, so they are never written into the hosts file.\n\n%s\nA domain list holds domains "
-    "separated by commas; each domain has at least one dot and only letters, digits, hyphens and "
-    "dots. Please open Settings, edit these Websites and enter their domain lists again.");
+    "separated by commas; each domain has at least two parts of letters, digits and hyphens "
+    "joined by single dots, no hyphen at the start or end of a part, and is neither an IP address "
+    "nor a name of this computer (such as localhost or the computer's own name). Please open "
+    "Settings, edit these Websites and enter their domain lists again.");
 
 // Text as a fixed field holds it: up to its first zero byte and at most maxChars characters.
 std::string FieldText(std::string_view text, size_t maxChars) {
@@ -459,6 +462,9 @@ std::future<LoadedSettings> ReadSettingsInBackground(const std::string& path) {
     LoadedSettings loaded;
     loaded.data.SetSettingsFilePath(path);
     loaded.result = loaded.data.LoadSettingsFile();
+    // The check of the custom websites' lists that follows at start asks for this computer's
+    // names, which may wait for the resolver: they are gathered here, while the window is made.
+    CurrentComputerNames();
     return loaded;
   });
 }

@@ -1,8 +1,11 @@
 #include "settings/website_list.h"
 
+#include <memory>
 #include <string_view>
 
 #include "catalogue/ascii.h"
+#include "hosts/host_name.h"
+#include "hosts/section.h"
 
 namespace {
 
@@ -34,10 +37,6 @@ int VerifyWebsiteList(const std::string& in, std::string& out) {
     if (item.starts_with("https://")) {
       item.erase(0, 8);
     }
-    // "www." alone names no host: its bare form would be an empty entry line.
-    if (item == "www.") {
-      return 0;
-    }
     for (char c : item) {
       if (!IsDomainChar(c)) {
         return 0;
@@ -53,6 +52,21 @@ int VerifyWebsiteList(const std::string& in, std::string& out) {
   result.pop_back();
   if (result.size() > kMaxWebsiteListChars) {
     return 0;
+  }
+  // The names exactly as the hosts file would get them, each checked as the helper checks it.
+  std::string lines;
+  BuildCustomDNSLines(result, lines);
+  const std::shared_ptr<const ComputerNames> computer = CurrentComputerNames();
+  std::string_view unread = lines;
+  while (!unread.empty()) {
+    unread.remove_prefix(1);  // the line feed before each line
+    const size_t end = unread.find('\n');
+    std::string_view host = unread.substr(0, end);
+    unread = end == std::string_view::npos ? std::string_view() : unread.substr(end);
+    host.remove_prefix(kEntryPrefix.size());
+    if (CheckHostName(host, *computer) != HostNameFault::kNone) {
+      return 0;
+    }
   }
   out = result;
   return 1;

@@ -253,27 +253,33 @@ TEST_F(SettingsStore, StoredListsThatFailTheListCheckAreLoadedAndNamed) {
       "INSERT INTO CustomSites VALUES ('Good', 1, 'good.example,www.good.example'), "
       "('Shouting', 1, 'HTTPS://GOOD.EXAMPLE'), "
       "('Injected', 1, 'evil.example' || char(10) || '1.2.3.4 bank.example'), "
-      "('Blank', 0, 'a.example, b.example'), ('NoDot', 1, 'localhost')");
+      "('Blank', 0, 'a.example, b.example'), ('NoDot', 1, 'localhost'), "
+      "('Address', 1, '127.0.0.1'), ('Loopback', 1, 'good.example,localhost.localdomain')");
   SettingsData settings = Start();
-  ASSERT_EQ(settings.customSiteCount, 5u);
+  ASSERT_EQ(settings.customSiteCount, 7u);
   EXPECT_EQ(settings.GetCustomSite(2).list, "evil.example\n1.2.3.4 bank.example");
   EXPECT_EQ(settings.UncheckedCustomSites(),
-            (std::vector<std::string>{"Injected", "Blank", "NoDot"}));
+            (std::vector<std::string>{"Injected", "Blank", "NoDot", "Address", "Loopback"}));
 
   recorder_.Clear();
-  EXPECT_EQ(settings.ReportUncheckedCustomSites(), 3u);
+  EXPECT_EQ(settings.ReportUncheckedCustomSites(), 5u);
   EXPECT_EQ(
       recorder_.Texts(),
       std::vector<std::string>{
           "These custom Websites are not blocked: their domain lists saved in the file " + path_ +
           " are not valid, so they are never written into the hosts file.\n\n\"Injected\"\n"
-          "\"Blank\"\n\"NoDot\"\n\nA domain list holds domains separated by commas; each "
-          "domain has at least one dot and only letters, digits, hyphens and dots. Please "
-          "open Settings, edit these Websites and enter their domain lists again."});
+          "\"Blank\"\n\"NoDot\"\n\"Address\"\n\"Loopback\"\n\nA domain list holds domains "
+          "separated by commas; each domain has at least two parts of letters, digits and "
+          "hyphens joined by single dots, no hyphen at the start or end of a part, and is "
+          "neither an IP address nor a name of this computer (such as localhost or the "
+          "computer's own name). Please open Settings, edit these Websites and enter their "
+          "domain lists again."});
   EXPECT_EQ(recorder_.Messages()[0].icon, platform::MessageIcon::Warning);
 
   recorder_.Clear();
-  Query("DELETE FROM CustomSites WHERE Name IN ('Injected', 'Blank', 'NoDot')");
+  Query(
+      "DELETE FROM CustomSites WHERE Name IN ('Injected', 'Blank', 'NoDot', 'Address', "
+      "'Loopback')");
   EXPECT_EQ(Start().ReportUncheckedCustomSites(), 0u);
   EXPECT_TRUE(recorder_.Texts().empty());
 }

@@ -23,11 +23,18 @@ TEST(VerifyWebsiteList, NormalFormAndRefusals) {
       {"https://a.com", 1, "a.com"},
       {"http://https://a.com", 1, "a.com"},
       {"https://http://a.com", 0, ""},  // only the secure prefix goes, then ':' and '/' fail
-      {"http://.x", 1, ".x"},
-      {"http://x", 0, ""},  // no dot in the item
+      {"http://.x", 0, ""},             // an empty label
+      {"http://x", 0, ""},              // no dot in the item
       {"https://com", 0, ""},
-      {".", 1, "."},
-      {"a..b,-a-.c", 1, "a..b,-a-.c"},
+      {".", 0, ""},
+      {"a..b.com", 0, ""},
+      {"-a.com", 0, ""},
+      {"a-.com", 0, ""},
+      {"a-b.com,x.a-b.com", 1, "a-b.com,x.a-b.com"},
+      {"127.0.0.1", 0, ""},
+      {"a.com,0.0.0.0", 0, ""},
+      {"localhost.localdomain", 0, ""},
+      {"www.localhost", 0, ""},
       {"a.com, b.com", 0, ""},
       {"a.com ,b.com", 0, ""},
       {" a.com", 0, ""},
@@ -40,7 +47,8 @@ TEST(VerifyWebsiteList, NormalFormAndRefusals) {
       {"a.com,nodot", 0, ""},
       {"www.", 0, ""},
       {"a.com,HTTPS://WWW.", 0, ""},
-      {"www.a", 1, "www.a"},
+      {"www.a", 0, ""},  // its bare form "a" has no dot
+      {"www.a.b", 1, "www.a.b"},
       {",,,", 0, ""},
       {"", 0, ""},
   };
@@ -63,7 +71,12 @@ TEST(VerifyWebsiteList, SameStringAsInputAndOutput) {
 
 TEST(VerifyWebsiteList, ResultMustFitItsBuffer) {
   std::string out;
-  std::string fits = std::string(995, 'a') + ".com";  // 999 characters
+  std::string fits;
+  for (int i = 0; i < 15; ++i) {
+    fits += std::string(60, static_cast<char>('a' + i)) + ".com,";  // 65 characters each
+  }
+  fits += std::string(20, 'z') + ".com";  // 999 characters in all
+  ASSERT_EQ(fits.size(), 999u);
   EXPECT_EQ(VerifyWebsiteList(fits, out), 1);
   EXPECT_EQ(out, fits);
   EXPECT_EQ(VerifyWebsiteList(fits + "x", out), 0);
