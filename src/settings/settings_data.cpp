@@ -519,17 +519,21 @@ int SettingsData::UpdateAllStatusInFile() {
   if (!db.Exec("BEGIN;")) {
     return 0;
   }
+  // A status is stored when the file would give it back. A website whose row is missing (taken
+  // out by another program) reads as Not Blocked: an update of no row is no save of Blocked.
+  const auto stored = [&db](int32_t status) { return status != 1 || db.Changes() > 0; };
   for (uint32_t i = 0; i < builtinSiteCount && i < kBuiltinSiteSlots; ++i) {
     const std::string sql = "Update Settings SET ValueInt=" + std::to_string(builtinSiteStatus[i]) +
                             " WHERE Name LIKE " + QuotedLiteral(builtinSiteNames[i]) + " ";
-    if (!db.Exec(sql)) {
+    if (!db.Exec(sql) || !stored(builtinSiteStatus[i])) {
       return 0;
     }
   }
   for (uint32_t j = 0; j < customSiteCount; ++j) {
     SqliteStatement update(db, kUpdateCustomStatus);
     if (!(update.BindInt(1, customSiteStatus[j]) && update.BindText(2, customSiteNames[j]) &&
-          update.Run())) {
+          update.Run()) ||
+        !stored(customSiteStatus[j])) {
       return 0;
     }
   }

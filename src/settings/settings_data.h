@@ -95,7 +95,8 @@ class SettingsData {
   int CreateSettingsFile(const std::string& path);
 
   // Writes every built-in and custom status to the file. No message. 1/0; on 0 the file may be
-  // partly updated.
+  // partly updated. A Blocked status whose website has no row in the file (another program took
+  // it out) is not saved, so it gives 0 too; the missing row is not made again.
   int UpdateAllStatusInFile();
 
   // Sets the status of the first custom website with that name (ASCII case ignored). Always 1.

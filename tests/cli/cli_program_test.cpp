@@ -26,6 +26,7 @@
 #include "catalogue/catalogue.h"
 #include "child_process.h"
 #include "damaged_settings.h"
+#include "hosts/blocking_engine.h"
 #include "hosts/section.h"
 #include "hosts/verify.h"
 #include "message_recorder.h"
@@ -625,4 +626,25 @@ TEST_F(CliProgram, OnATerminalThePasswordIsAskedWithoutEcho) {
     EXPECT_EQ(shown.find(typed), std::string::npos) << shown;
     EXPECT_EQ(BlockedInDb(), right ? "Reddit\n" : "");
   }
+}
+
+// A built-in website's row taken out of settings.db by another program: the block is written into
+// the hosts file, but its status cannot be saved, and the program says so and fails. The row is
+// not made again. A missing row of a website that stays Not Blocked keeps nothing from saving.
+TEST_F(CliProgram, ABlockedStatusWithoutItsRowInSettingsDbIsAFailedSave) {
+  ASSERT_EQ(Cli({"list"}).exitCode, 0);
+  Sqlite3(Db(), "DELETE FROM Settings WHERE Name = 'Reddit'");
+  CliRun run = Cli({"block", "Reddit"});
+  EXPECT_EQ(run.exitCode, 74) << run.out << run.err;
+  std::string notSaved = kStatusNotSavedMessage;
+  notSaved.replace(notSaved.find("%s"), 2, Db());
+  EXPECT_NE(run.err.find(notSaved), std::string::npos) << run.err;
+  EXPECT_EQ(Hosts(), BlockedSection({"Reddit"}));
+  EXPECT_EQ(Sqlite3(Db(), "SELECT count(*) FROM Settings WHERE Name LIKE 'Reddit'"), "0\n");
+  EXPECT_EQ(BlockedInDb(), "");
+
+  run = Cli({"block", "YouTube"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(BlockedInDb(), "YouTube\n");
+  EXPECT_EQ(Hosts(), BlockedSection({"YouTube"}));
 }

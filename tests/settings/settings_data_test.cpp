@@ -236,10 +236,12 @@ TEST_F(SettingsStore, LoadingTakesWhatTheFileHolds) {
   EXPECT_EQ(settings.GetCustomSite(0).status, 1);
   EXPECT_EQ(settings.GetCustomSite(100).list, "site101.com");
 
-  // A missing built-in row is not recreated and its update reports success.
+  // A missing built-in row is not recreated. Not Blocked needs no row (a missing row reads so);
+  // Blocked cannot be saved without one, and the save says so.
   SettingsData saving = settings;
-  saving.builtinSiteStatus[1] = 1;
   EXPECT_EQ(saving.UpdateAllStatusInFile(), 1);
+  saving.builtinSiteStatus[1] = 1;
+  EXPECT_EQ(saving.UpdateAllStatusInFile(), 0);
   EXPECT_EQ(Query("SELECT count(*) FROM Settings WHERE Name = 'Twitter'"), "0\n");
   EXPECT_EQ(Query("SELECT count(*) FROM CustomSites"), "108\n");
   EXPECT_EQ(Query("SELECT ValueInt FROM Settings WHERE Name = 'Unknown'"), "1\n");
