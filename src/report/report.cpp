@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -231,14 +232,33 @@ std::string JsonReport(const std::vector<ReportRow>& rows) {
 
 // Opens the file at path for writing, never through a symbolic link there: a new file is created
 // exclusively (so nothing can be slipped in under its name meanwhile), an existing one is
-// truncated only when it is not a link. Null on failure.
-platform::UniqueFile OpenReportFile(const std::string& path) {
+// truncated only when it is a regular file. Anything else but a link (a folder, a FIFO, a device,
+// a socket) sets notAFile: it is opened without waiting, so that a FIFO without a reader cannot
+// hold the writer, and never written. Null on failure.
+platform::UniqueFile OpenReportFile(const std::string& path, bool& notAFile) {
+  notAFile = false;
 #ifdef _WIN32
   return platform::OpenFile(path, "wb");
 #else
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      struct stat st {};
+      notAFile = ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+      return nullptr;
+    }
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      notAFile = true;
+      ::close(fd);
+      return nullptr;
+    }
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return nullptr;
+    }
   }
   if (fd < 0) {
     return nullptr;
@@ -252,10 +272,19 @@ platform::UniqueFile OpenReportFile(const std::string& path) {
 }
 
 // Creates or truncates the file and writes the report. A file that cannot be created, or whose
-// bytes do not all reach the disk, is a failure with the format's message.
+// bytes do not all reach the disk, is a failure with the format's message; a path where something
+// other than a regular file lies, with a message of its own.
 int WriteReportFile(platform::MessageOwner owner, const std::string& path,
                     const std::string& content, const char* failureMessage) {
-  platform::UniqueFile file = OpenReportFile(path);
+  bool notAFile = false;
+  platform::UniqueFile file = OpenReportFile(path, notAFile);
+  if (notAFile) {
+    std::string text = platform::TranslateMessage(kReportNotAFile);
+    const size_t at = text.find("%s");
+    text = at == std::string::npos ? text + "\n" + path : text.replace(at, 2, path);
+    platform::ShowMessage(owner, text, platform::MessageIcon::Error);
+    return 0;
+  }
   bool ok = file != nullptr;
   if (ok) {
     ok = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();

@@ -69,6 +69,12 @@ inline constexpr const char* kJsonReportFailed = HG_TRANSLATE_NOOP(
     "Messages",
     "Failed to create JSON file for saving the report.\nMake sure you have specified valid file "
     "path.");
+// Any format, when something other than a regular file lies at the chosen path: a pipe would
+// hold the writer until some program reads it. "%s" stands for the path.
+inline constexpr const char* kReportNotAFile = HG_TRANSLATE_NOOP(
+    "Messages",
+    "The report was not written: %s is not a regular file (it is a folder, a pipe, a device or a "
+    "socket).\nPlease choose a file name to save the report in.");
 
 // The type of a format, or nullptr for a value that is none of the four.
 const ReportType* FindReportType(int format);

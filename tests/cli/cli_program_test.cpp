@@ -648,3 +648,29 @@ TEST_F(CliProgram, ABlockedStatusWithoutItsRowInSettingsDbIsAFailedSave) {
   EXPECT_EQ(BlockedInDb(), "YouTube\n");
   EXPECT_EQ(Hosts(), BlockedSection({"YouTube"}));
 }
+
+// export onto a FIFO opens it without waiting for a reader and refuses it, as anything else that
+// is not a regular file; the program runs with an alarm, so that one that waits fails the test
+// rather than hanging it.
+TEST_F(CliProgram, ExportWritesOnlyIntoARegularFile) {
+  const std::string fifo = dir_.File("report.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> args = {exe_, "export", "--format", "csv", path};
+    std::vector<char*> argv = Argv(args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      RedirectStreams(io_);
+      ::alarm(20);  // kept across exec
+      ::execv(exe_.c_str(), argv.data());
+      std::_Exit(127);
+    }
+    const CliRun run = Collect(pid, io_);
+    EXPECT_EQ(run.exitCode, 73) << run.err;
+    EXPECT_NE(run.err.find("The report was not written: " + path + " is not a regular file"),
+              std::string::npos)
+        << run.err;
+  }
+}

@@ -7,7 +7,11 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -388,16 +392,66 @@ TEST_F(ReportTest, ALinkAtThePathIsNeverFollowed) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-// A report whose bytes do not all reach the disk is not reported as written.
+// A report whose bytes do not all reach the disk is not reported as written: the process may
+// write no file larger than 16 bytes here.
 TEST_F(ReportTest, AFailedWriteGivesTheFormatsMessage) {
-  if (!platform::PathExists("/dev/full")) {
-    GTEST_SKIP() << "no /dev/full";
-  }
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{16, limit.rlim_max};
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   for (const WriterCase& w : kWriters) {
     messages.Clear();
-    EXPECT_EQ(w.writer(nullptr, "/dev/full", CaseRows()), 0);
+    EXPECT_EQ(w.writer(nullptr, dir.File("report"), CaseRows()), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{w.message});
   }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+}
+
+// Only a regular file is written. A FIFO without a reader would hold the writer for good, so each
+// case runs in a child process that an alarm ends after 20 seconds: a writer that waits fails the
+// test instead of hanging it. Nothing goes into a FIFO that has a reader either.
+TEST_F(ReportTest, NothingButARegularFileIsWritten) {
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0700), 0);
+  const auto refused = [&](const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::alarm(20);
+      int wrong = 0;
+      for (const WriterCase& w : kWriters) {
+        messages.Clear();
+        std::string expected = kReportNotAFile;
+        expected.replace(expected.find("%s"), 2, path);
+        if (w.writer(&dir, path, CaseRows()) != 0 || messages.Texts().size() != 1 ||
+            messages.Texts()[0] != expected ||
+            messages.Messages()[0].icon != platform::MessageIcon::Error) {
+          ++wrong;
+        }
+      }
+      std::_Exit(wrong);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+      return std::string("no child");
+    }
+    if (WIFSIGNALED(status)) {
+      return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return WEXITSTATUS(status) == 0 ? std::string("refused")
+                                    : std::to_string(WEXITSTATUS(status)) + " writers wrote";
+  };
+  EXPECT_EQ(refused(dir.File("fifo")), "refused");  // no reader
+  EXPECT_EQ(refused(dir.File("folder")), "refused");
+  EXPECT_EQ(refused("/dev/null"), "refused");
+
+  const int reader = ::open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(refused(dir.File("fifo")), "refused");
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // no writer left, nothing written
+  ::close(reader);
 }
 
 // A user without write permission on the folder: the writer runs in a child that gave up root.
