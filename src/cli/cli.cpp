@@ -270,9 +270,13 @@ class Session {
     if (args_.passwordFile) {
       std::string password;
       std::string error;
-      if (!ReadPasswordFile(*args_.passwordFile, password, error)) {
+      std::string warning;
+      if (!ReadPasswordFile(*args_.passwordFile, password, error, warning)) {
         Say(error);
         return kExitNoInput;
+      }
+      if (!warning.empty()) {
+        Say(warning);
       }
       typed = password;
     } else if (console_.askPassword) {

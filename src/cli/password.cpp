@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "platform/file.h"
 #include "settings/settings_data.h"
 
 namespace cli {
@@ -148,13 +149,41 @@ std::optional<std::string> AskLineOnTerminal(const std::string& question) {
   return FirstLine(ReadLine(tty.Get()));
 }
 
-bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error) {
-  std::string text;
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error,
+                      std::string& warning) {
+  warning.clear();
   errno = 0;
-  if (!platform::ReadFileText(path, text)) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  std::string text;
+  struct stat st {};
+  bool ok = file.Get() >= 0 && ::fstat(file.Get(), &st) == 0;
+  if (ok) {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(file.Get(), chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        ok = false;
+      }
+      if (n <= 0) {
+        break;
+      }
+      text.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  if (!ok) {
     error = "cannot read the password file " + path + ": " +
             (errno != 0 ? std::strerror(errno) : "read error");
     return false;
+  }
+  if (S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    warning = std::string("warning: the password file ") + path + " has permissions " + mode +
+              ", so other users may have access to it. Make it private to its owner: chmod 600 " +
+              path;
   }
   password = FirstLine(text);
   return true;

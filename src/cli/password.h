@@ -19,7 +19,10 @@ std::optional<std::string> AskPasswordOnTerminal(const std::string& prompt);
 std::optional<std::string> AskLineOnTerminal(const std::string& question);
 
 // The password in a file: its first line without the line end (LF or CR LF). False, with the
-// reason in error, when the file cannot be read.
-bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+// reason in error, when the file cannot be read. A regular file that its group or other users
+// may read, write or run sets warning (the password is still taken, as ssh warns about keys);
+// a pipe (a shell's process substitution) has no such warning.
+bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error,
+                      std::string& warning);
 
 }  // namespace cli

@@ -674,3 +674,24 @@ TEST_F(CliProgram, ExportWritesOnlyIntoARegularFile) {
         << run.err;
   }
 }
+
+// A password file that others may read is taken, with a warning on standard error.
+TEST_F(CliProgram, APasswordFileOthersMayReadIsWarnedAbout) {
+  SetLoginPassword(kPassword);
+  const std::string passwordFile = dir_.File("password");
+  for (const int mode : {0600, 0400, 0640, 0644, 0604}) {
+    SCOPED_TRACE(mode);
+    WriteFileBytes(passwordFile, std::string(kPassword) + "\n");
+    ASSERT_EQ(::chmod(passwordFile.c_str(), static_cast<mode_t>(mode)), 0);
+    const CliRun run = Cli({"list", "--password-file", passwordFile});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+    const std::string warning = "hostgarde-cli: warning: the password file " + passwordFile +
+                                " has permissions " + octal +
+                                ", so other users may have access to it. Make it private to its "
+                                "owner: chmod 600 " +
+                                passwordFile + "\n";
+    EXPECT_EQ(run.err, (mode & 077) != 0 ? warning : std::string()) << run.err;
+  }
+}
