@@ -390,16 +390,6 @@ Die Datei ist beschädigt, oder die Passphrase (sealPassphrase in hostgarde.conf
 Bitte stellen Sie die Datei oder die Passphrase wieder her und starten Sie dieses Programm erneut.</translation>
     </message>
     <message>
-        <source>These custom Websites are not blocked: their domain lists saved in the file %s are not valid, so they are never written into the hosts file.
-
-%s
-A domain list holds domains separated by commas; each domain has at least one dot and only letters, digits, hyphens and dots. Please open Settings, edit these Websites and enter their domain lists again.</source>
-        <translation>Diese eigenen Websites werden nicht gesperrt: Ihre in der Datei %s gespeicherten Domainlisten sind ungültig und werden deshalb nie in die hosts-Datei geschrieben.
-
-%s
-Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain hat mindestens einen Punkt und nur Buchstaben, Ziffern, Bindestriche und Punkte. Bitte öffnen Sie die Einstellungen, bearbeiten Sie diese Websites und geben Sie ihre Domainlisten erneut ein.</translation>
-    </message>
-    <message>
         <source>Please enter the Website Name and Website List.</source>
         <translation>Bitte geben Sie den Namen und die Domainliste der Website ein.</translation>
     </message>
@@ -692,6 +682,20 @@ Jede Website, die er sperrt, wird freigegeben; jede andere Zeile der Datei bleib
     <message>
         <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
         <translation>Diese Zeilen liegen außerhalb des Abschnitts des Programms: Entfernen Sie sie oder setzen Sie ein # davor, um diese Namen freizugeben.</translation>
+        <source>The report was not written: %s is not a regular file (it is a folder, a pipe, a device or a socket).
+Please choose a file name to save the report in.</source>
+        <translation>Der Bericht wurde nicht geschrieben: %s ist keine normale Datei (sondern ein Ordner, eine Pipe, ein Gerät oder ein Socket).
+Bitte wählen Sie einen Dateinamen, unter dem der Bericht gespeichert werden soll.</translation>
+    </message>
+    <message>
+        <source>These custom Websites are not blocked: their domain lists saved in the file %s are not valid, so they are never written into the hosts file.
+
+%s
+A domain list holds domains separated by commas; each domain has at least two parts of letters, digits and hyphens joined by single dots, no hyphen at the start or end of a part, and is neither an IP address nor a name of this computer (such as localhost or the computer&apos;s own name). Please open Settings, edit these Websites and enter their domain lists again.</source>
+        <translation>Diese eigenen Websites werden nicht gesperrt: Ihre in der Datei %s gespeicherten Domainlisten sind ungültig und werden deshalb nie in die hosts-Datei geschrieben.
+
+%s
+Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht aus mindestens zwei durch einzelne Punkte verbundenen Teilen aus Buchstaben, Ziffern und Bindestrichen, kein Teil beginnt oder endet mit einem Bindestrich, und sie ist weder eine IP-Adresse noch ein Name dieses Computers (etwa localhost oder der eigene Name des Computers). Bitte öffnen Sie die Einstellungen, bearbeiten Sie diese Websites und geben Sie ihre Domainlisten erneut ein.</translation>
     </message>
 </context>
 <context>
