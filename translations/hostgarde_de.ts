@@ -680,8 +680,6 @@ Jede Website, die er sperrt, wird freigegeben; jede andere Zeile der Datei bleib
         <translation>%1: freigegeben, aber noch gesperrt durch %2 der hosts-Datei</translation>
     </message>
     <message>
-        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
-        <translation>Diese Zeilen liegen außerhalb des Abschnitts des Programms: Entfernen Sie sie oder setzen Sie ein # davor, um diese Namen freizugeben.</translation>
         <source>The report was not written: %s is not a regular file (it is a folder, a pipe, a device or a socket).
 Please choose a file name to save the report in.</source>
         <translation>Der Bericht wurde nicht geschrieben: %s ist keine normale Datei (sondern ein Ordner, eine Pipe, ein Gerät oder ein Socket).
@@ -696,6 +694,10 @@ A domain list holds domains separated by commas; each domain has at least two pa
 
 %s
 Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht aus mindestens zwei durch einzelne Punkte verbundenen Teilen aus Buchstaben, Ziffern und Bindestrichen, kein Teil beginnt oder endet mit einem Bindestrich, und sie ist weder eine IP-Adresse noch ein Name dieses Computers (etwa localhost oder der eigene Name des Computers). Bitte öffnen Sie die Einstellungen, bearbeiten Sie diese Websites und geben Sie ihre Domainlisten erneut ein.</translation>
+    </message>
+    <message>
+        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
+        <translation>Diese Zeilen liegen außerhalb des Abschnitts des Programms: Entfernen Sie sie oder setzen Sie ein # davor, um diese Namen freizugeben.</translation>
     </message>
 </context>
 <context>

@@ -642,7 +642,6 @@ Every website it blocks is unblocked; every other line of the file stays as it i
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
         <source>The report was not written: %s is not a regular file (it is a folder, a pipe, a device or a socket).
 Please choose a file name to save the report in.</source>
         <translation type="unfinished"></translation>
@@ -652,6 +651,10 @@ Please choose a file name to save the report in.</source>
 
 %s
 A domain list holds domains separated by commas; each domain has at least two parts of letters, digits and hyphens joined by single dots, no hyphen at the start or end of a part, and is neither an IP address nor a name of this computer (such as localhost or the computer&apos;s own name). Please open Settings, edit these Websites and enter their domain lists again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
