@@ -1,18 +1,24 @@
 #include "hosts/backup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "hosts/section.h"
 #include "platform/paths.h"
 
 namespace {
+
+// How old a copy in progress must be before it counts as a killed run's.
+constexpr time_t kStaleCopySeconds = 60;
 
 // An owned descriptor.
 class Fd {
@@ -167,6 +173,47 @@ std::string RollingName(int n) {
   return "hosts." + std::to_string(n);
 }
 
+// A copy in progress, as WriteBackup names it: "hosts.original" or "hosts.<n>", then ".new.", the
+// process id, a dot and a count.
+bool IsCopyInProgress(std::string_view entry) {
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const size_t infix = entry.find(".new.");
+  if (infix == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view copy = entry.substr(0, infix);
+  const std::string_view suffix = entry.substr(infix + 5);
+  const size_t dot = suffix.find('.');
+  return (copy == kOriginalBackupName || (copy.starts_with("hosts.") && digits(copy.substr(6)))) &&
+         dot != std::string_view::npos && digits(suffix.substr(0, dot)) &&
+         digits(suffix.substr(dot + 1));
+}
+
+// Copies in progress that a killed run left (regular files over a minute old, whoever owns them:
+// a run as another user can have left them, and the names are ours) are removed.
+void RemoveStaleCopies(int dir) {
+  const int listFd = ::dup(dir);
+  if (listFd < 0) {
+    return;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> list(::fdopendir(listFd), &::closedir);
+  if (!list) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(list.get())) {
+    struct stat st {};
+    if (IsCopyInProgress(entry->d_name) &&
+        ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtim.tv_sec > kStaleCopySeconds) {
+      ::unlinkat(dir, entry->d_name, 0);
+    }
+  }
+}
+
 }  // namespace
 
 std::string BackupPath(const std::string& name) {
@@ -179,6 +226,7 @@ bool KeepHostsBackups(std::string_view current, std::string& error) {
   if (dir.get() < 0) {
     return false;
   }
+  RemoveStaleCopies(dir.get());
   struct stat st {};
   if (FindHostsSections(current).empty() &&
       ::fstatat(dir.get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {

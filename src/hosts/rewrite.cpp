@@ -49,7 +49,7 @@ HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
   }
   std::string error;
   const auto keep = [&error](std::string_view current) { return KeepHostsBackups(current, error); };
-  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep));
+  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep, dir));
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,6 +34,7 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
+  void Release() { fd_ = -1; }
   void Reset(int fd = -1) {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -126,30 +130,6 @@ size_t TotalSize(const ContentPieces& pieces) {
     total += piece.size();
   }
   return total;
-}
-
-// True when fd holds exactly the bytes of expected, from offset 0 to its end. Compared a piece at a
-// time: no second copy of a large file is kept for it.
-bool HoldsExactly(int fd, std::string_view expected) {
-  char chunk[1 << 16];
-  size_t offset = 0;
-  for (;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (n == 0) {
-      return offset == expected.size();
-    }
-    const auto got = static_cast<size_t>(n);
-    if (offset + got > expected.size() || std::memcmp(chunk, expected.data() + offset, got) != 0) {
-      return false;
-    }
-    offset += got;
-  }
 }
 
 // True when fd's bytes begin with those of expected (and may go on).
@@ -314,7 +294,11 @@ bool IsOurScratchName(std::string_view entry, std::string_view name) {
   return false;
 }
 
-void RemoveStaleScratchFiles(int dirFd, const std::string& name) {
+// Removes the entries of the folder whose names `ours` accepts and that are regular files older
+// than a minute, whoever owns them: a run of the program as another user (the helper, root) left
+// them, and the names are the program's own.
+template <typename Predicate>
+void RemoveStaleFiles(int dirFd, Predicate ours) {
   const int listFd = ::dup(dirFd);
   if (listFd < 0) {
     return;
@@ -326,15 +310,30 @@ void RemoveStaleScratchFiles(int dirFd, const std::string& name) {
   }
   const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir.get())) {
-    if (!IsOurScratchName(entry->d_name, name)) {
+    if (!ours(std::string_view(entry->d_name))) {
       continue;
     }
     struct stat st {};
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid() && now - st.st_mtim.tv_sec > kStaleAfterSeconds) {
+        now - st.st_mtim.tv_sec > kStaleAfterSeconds) {
       ::unlinkat(dirFd, entry->d_name, 0);
     }
   }
+}
+
+void RemoveStaleScratchFiles(int dirFd, const std::string& name) {
+  RemoveStaleFiles(dirFd,
+                   [&name](std::string_view entry) { return IsOurScratchName(entry, name); });
+}
+
+// Intent records in progress: the record's name (the file's name, ".intent-" and sixteen hex
+// digits), ".new." and anything.
+constexpr std::string_view kIntentInfix = ".intent-";
+
+bool IsIntentInProgressName(std::string_view entry, std::string_view name) {
+  return entry.substr(0, name.size()) == name &&
+         entry.substr(name.size(), kIntentInfix.size()) == kIntentInfix &&
+         entry.find(".new.", name.size()) != std::string_view::npos;
 }
 
 // Creates a new file exclusively under an unpredictable name in the folder; "" when it cannot.
@@ -397,6 +396,8 @@ class WriteBitGuard {
   }
   WriteBitGuard(const WriteBitGuard&) = delete;
   WriteBitGuard& operator=(const WriteBitGuard&) = delete;
+  // Gives the mode back through another descriptor of the same file.
+  void MoveTo(int fd) { fd_ = fd; }
 
  private:
   int fd_;
@@ -422,62 +423,471 @@ void WaitForOtherWriters(int fd, int limitMs) {
 // How long a rewrite waits for a program that still has the old file open for writing.
 constexpr int kOldFileWaitMs = 100;
 
+// A hash of bytes, eight at a time: it recognises a file's unchanged part and finds a damaged
+// intent record. (It guards against accidents, not against someone who could write the folder.)
+uint64_t HashBytes(std::string_view bytes) {
+  uint64_t hash = 0x6a09e667f3bcc908ULL ^ bytes.size();
+  const auto mix = [&hash](uint64_t word) {
+    hash ^= word;
+    hash *= 0x9e3779b97f4a7c15ULL;
+    hash ^= hash >> 29;
+  };
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    mix(word);
+  }
+  uint64_t last = 0;
+  if (at < bytes.size()) {
+    std::memcpy(&last, bytes.data() + at, bytes.size() - at);
+  }
+  mix(last ^ 0xff00000000000000ULL);
+  mix(hash >> 17);
+  return hash;
+}
+
+// What an in-place rewrite is about to do, kept durably in the intent folder before its first
+// byte is written and removed once the file is whole again. The file's bytes before `from` stay;
+// from there on it holds `before` and is to hold `after`. A rewrite killed on the way leaves the
+// file with a first part of `after` followed by the rest of `before`, or `after` whole but not yet
+// cut to its length; bytes past `before` are another program's, appended meanwhile.
+struct Intent {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t from = 0;
+  uint64_t prefixHash = 0;  // of the bytes before `from`
+  std::string path;         // the file, its real path
+  std::string before;
+  std::string after;
+};
+
+constexpr std::string_view kIntentMagic = "HGINTNT1";
+constexpr size_t kIntentFields = 7;
+constexpr size_t kIntentHeader = 8 + kIntentFields * 8;
+
+void PutWord(std::string& out, uint64_t word) {
+  char bytes[8];
+  std::memcpy(bytes, &word, 8);
+  out.append(bytes, 8);
+}
+
+uint64_t GetWord(std::string_view in, size_t at) {
+  uint64_t word = 0;
+  std::memcpy(&word, in.data() + at, 8);
+  return word;
+}
+
+// The record: the magic, seven numbers, the path, before, after, then a hash of all that.
+std::string EncodeIntent(const Intent& intent) {
+  std::string out(kIntentMagic);
+  out.reserve(kIntentHeader + intent.path.size() + intent.before.size() + intent.after.size() + 8);
+  for (uint64_t word :
+       {intent.device, intent.inode, intent.from, intent.prefixHash, uint64_t{intent.path.size()},
+        uint64_t{intent.before.size()}, uint64_t{intent.after.size()}}) {
+    PutWord(out, word);
+  }
+  out += intent.path;
+  out += intent.before;
+  out += intent.after;
+  PutWord(out, HashBytes(out));
+  return out;
+}
+
+// False for anything that is not a whole record as EncodeIntent made it.
+bool DecodeIntent(std::string_view in, Intent& intent) {
+  if (in.size() < kIntentHeader + 8 || in.substr(0, kIntentMagic.size()) != kIntentMagic ||
+      GetWord(in, in.size() - 8) != HashBytes(in.substr(0, in.size() - 8))) {
+    return false;
+  }
+  const uint64_t pathSize = GetWord(in, 8 + 4 * 8);
+  const uint64_t beforeSize = GetWord(in, 8 + 5 * 8);
+  const uint64_t afterSize = GetWord(in, 8 + 6 * 8);
+  const uint64_t body = in.size() - kIntentHeader - 8;
+  if (pathSize > body || beforeSize > body - pathSize ||
+      afterSize != body - pathSize - beforeSize) {
+    return false;
+  }
+  intent.device = GetWord(in, 8);
+  intent.inode = GetWord(in, 8 + 8);
+  intent.from = GetWord(in, 8 + 2 * 8);
+  intent.prefixHash = GetWord(in, 8 + 3 * 8);
+  in.remove_prefix(kIntentHeader);
+  intent.path.assign(in.substr(0, pathSize));
+  intent.before.assign(in.substr(pathSize, beforeSize));
+  intent.after.assign(in.substr(pathSize + beforeSize, afterSize));
+  return true;
+}
+
+// The record's name in the intent folder: the file's name and a hash of its real path, so that
+// files of the same name elsewhere keep records of their own.
+std::string IntentName(const std::string& name, const std::string& target) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (uint64_t hash = HashBytes(target), i = 0; i < 16; ++i, hash >>= 4) {
+    hex += kHex[hash & 15];
+  }
+  return name + std::string(kIntentInfix) + hex;
+}
+
+// Opens the intent folder: a real folder (not a link) of this user's that no one else may write,
+// as a record there decides what is written into the file. -1 when it is missing or not such.
+int OpenIntentFolder(const std::string& folder) {
+  if (folder.empty()) {
+    return -1;
+  }
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!dir.Valid() || ::fstat(dir.Get(), &st) != 0 || st.st_uid != ::geteuid() ||
+      (st.st_mode & 022) != 0) {
+    return -1;
+  }
+  const int fd = dir.Get();
+  dir.Release();
+  return fd;
+}
+
+bool ReadWhole(int fd, std::string& out) {
+  out.clear();
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (n == 0) {
+      return true;
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+// Writes the record under its name: a new file, flushed, renamed, then the folder flushed. A
+// process killed meanwhile leaves no record, or a new file that the sweep removes later.
+bool WriteIntent(int folder, const std::string& recordName, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  const std::string scratch = recordName + ".new." + std::to_string(::getpid()) + "." +
+                              std::to_string(counter.fetch_add(1));
+  Fd out(::openat(folder, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600));
+  if (!out.Valid()) {
+    return false;
+  }
+  if (!WriteAllAt(out.Get(), bytes.data(), bytes.size(), 0) || ::fsync(out.Get()) != 0 ||
+      ::renameat(folder, scratch.c_str(), folder, recordName.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(folder, scratch.c_str(), 0);
+    errno = error;
+    return false;
+  }
+  ::fsync(folder);
+  return true;
+}
+
+void RemoveIntent(int folder, const std::string& recordName) {
+  if (::unlinkat(folder, recordName.c_str(), 0) == 0) {
+    ::fsync(folder);
+  }
+}
+
+size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  return static_cast<size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<ptrdiff_t>(n), b.begin()).first - a.begin());
+}
+
+// What a file whose bytes from the record's offset on are `now` is to hold from there, when it is
+// one that the recorded rewrite can have left (and anything appended after it); false for any
+// other file, which is not touched.
+bool CompletedFrom(const Intent& intent, std::string_view now, std::string& whole) {
+  const std::string_view before = intent.before;
+  const std::string_view after = intent.after;
+  const size_t same = CommonPrefix(now, after);
+  if (same == 0 && !after.empty()) {
+    // Nothing written yet (the first byte written differs from the old one): as it was.
+    if (now.substr(0, before.size()) != before) {
+      return false;
+    }
+    whole.assign(now);
+    return true;
+  }
+  if (same == after.size()) {
+    // Written whole; when shorter than before, maybe not cut yet.
+    if (after.size() < before.size() && now.size() >= before.size() &&
+        now.substr(after.size(), before.size() - after.size()) == before.substr(after.size())) {
+      whole.assign(after);
+      whole.append(now.substr(before.size()));
+    } else {
+      whole.assign(now);
+    }
+    return true;
+  }
+  if (same < before.size()) {
+    // Cut within the old bytes: the rest of them must follow.
+    if (now.size() < before.size() ||
+        now.substr(same, before.size() - same) != before.substr(same)) {
+      return false;
+    }
+    whole.assign(after);
+    whole.append(now.substr(before.size()));
+    return true;
+  }
+  // Cut past the old length: only a first part of the new bytes, nothing after it.
+  if (same != now.size()) {
+    return false;
+  }
+  whole.assign(after);
+  return true;
+}
+
+// Gives fd the bytes `tail` from offset `from` on and cuts it there, flushed.
+bool WriteTail(int fd, size_t from, std::string_view tail, size_t sizeNow) {
+  return WriteAllAt(fd, tail.data(), tail.size(), static_cast<off_t>(from)) && ::fsync(fd) == 0 &&
+         (from + tail.size() >= sizeNow ||
+          (::ftruncate(fd, static_cast<off_t>(from + tail.size())) == 0 && ::fsync(fd) == 0));
+}
+
+// Opens the file for writing. An owner without write permission (a read-only file of this user's)
+// gets it for as long as `writeBit` lives.
+int OpenForWriting(int dirFd, const std::string& name, int readFd, const struct stat& st,
+                   std::unique_ptr<WriteBitGuard>& writeBit) {
+  int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == EACCES && readFd >= 0) {
+    writeBit = std::make_unique<WriteBitGuard>(readFd, st);
+    fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  }
+  return fd;
+}
+
+// Before anything else: a record that an interrupted in-place rewrite of this file left is
+// finished, so that the file is whole again. A record that is damaged (torn, not ours) is never
+// applied, and one whose file is no longer one that the rewrite can have left (another program
+// changed it since) is refused; both are removed and the file stays as it is. False when a record
+// could not be read or its work not finished: then nothing else may be written, or the half-done
+// file would be taken for the one to start from.
+bool FinishInterruptedRewrite(int dirFd, const std::string& name, const std::string& target,
+                              int folder) {
+  const std::string recordName = IntentName(name, target);
+  std::string bytes;
+  {
+    const Fd record(::openat(folder, recordName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!record.Valid()) {
+      return errno == ENOENT;
+    }
+    if (::fstat(record.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !ReadWhole(record.Get(), bytes)) {
+      return false;
+    }
+  }
+  Intent intent;
+  if (!DecodeIntent(bytes, intent)) {
+    RemoveIntent(folder, recordName);
+    return true;
+  }
+  if (intent.path != target) {
+    return true;  // another file's
+  }
+  struct stat st {};
+  const Fd in(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return true;  // the rewrite itself reports what is wrong with the file
+  }
+  std::string now;
+  std::string whole;
+  if (st.st_dev == intent.device && st.st_ino == intent.inode && !ReadWhole(in.Get(), now)) {
+    return false;
+  }
+  if (st.st_dev != intent.device || st.st_ino != intent.inode || now.size() < intent.from ||
+      HashBytes(std::string_view(now).substr(0, intent.from)) != intent.prefixHash ||
+      !CompletedFrom(intent, std::string_view(now).substr(intent.from), whole)) {
+    RemoveIntent(folder, recordName);
+    return true;
+  }
+  if (std::string_view(now).substr(intent.from) != whole) {
+    std::unique_ptr<WriteBitGuard> writeBit;
+    const Fd out(OpenForWriting(dirFd, name, in.Get(), st, writeBit));
+    if (!out.Valid() || !WriteTail(out.Get(), intent.from, whole, now.size())) {
+      return false;  // the record stays for the next run
+    }
+  }
+  RemoveIntent(folder, recordName);
+  return true;
+}
+
+// While it lives, no other program can open the file, when it could be had: a write lease, granted
+// only while no one else has the file open, makes every open of another program wait until it is
+// given back. A program that has the file open for a moment (to append a line) is waited for, up
+// to limitMs; one that keeps it open means going without. (The lease's break is told with
+// SIGURG, which is ignored unless handled: the rewrite gives it back within milliseconds anyway.)
+class ExclusiveLease {
+ public:
+  ExclusiveLease(int fd, int limitMs) : fd_(fd) {
+    if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) {
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!(held_ = ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0) && errno == EAGAIN &&
+           std::chrono::steady_clock::now() < deadline) {
+      ::usleep(100);
+    }
+  }
+  ~ExclusiveLease() {
+    if (held_) {
+      ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+  }
+  ExclusiveLease(const ExclusiveLease&) = delete;
+  ExclusiveLease& operator=(const ExclusiveLease&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// Bytes appended to fd past `size` (its length when last looked at), read into `out`; `size`
+// moves on to its length now. False when it could not be read or it got shorter.
+bool ReadAppended(int fd, size_t& size, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < size) {
+    return false;
+  }
+  const size_t grown = static_cast<size_t>(st.st_size) - size;
+  const size_t start = out.size();
+  out.resize(start + grown);
+  for (size_t got = 0; got < grown;) {
+    const ssize_t n =
+        ::pread(fd, out.data() + start + got, grown - got, static_cast<off_t>(size + got));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    got += static_cast<size_t>(n);
+  }
+  size = static_cast<size_t>(st.st_size);
+  return true;
+}
+
+// How long an in-place rewrite waits for other programs to close the file.
+constexpr int kLeaseWaitMs = 50;
+
 enum class InPlaceOutcome { Done, Changed, WriteFailed, ReplaceFailed };
 
-// Rewrites the file where it is. The file must still hold `old`.
-InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, int readFd,
+// Rewrites the file where it is. The file must still hold `old`, or `old` with lines appended by
+// another program, which stay after the new content. The read descriptor is closed on the way, so
+// that the file can be leased.
+InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, const std::string& target, Fd& in,
                               const struct stat& readStat, std::string_view old,
-                              const ContentPieces& pieces) {
-  Fd out(::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-  std::unique_ptr<WriteBitGuard> writeBit;
-  if (!out.Valid() && errno == EACCES) {
-    writeBit = std::make_unique<WriteBitGuard>(readFd, readStat);
-    out.Reset(::openat(dirFd, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-  }
+                              const ContentPieces& pieces, int folder) {
+  Fd out;
+  std::unique_ptr<WriteBitGuard> writeBit;  // gives the mode back through out, before it closes
+  out.Reset(OpenForWriting(dirFd, name, in.Get(), readStat, writeBit));
   if (!out.Valid()) {
     return InPlaceOutcome::ReplaceFailed;
   }
+  if (writeBit) {
+    writeBit->MoveTo(out.Get());
+  }
+  in.Reset();
   struct stat now {};
+  Buffer current;
   if (::fstat(out.Get(), &now) != 0 || now.st_dev != readStat.st_dev ||
-      now.st_ino != readStat.st_ino || !HoldsExactly(out.Get(), old)) {
+      now.st_ino != readStat.st_ino ||
+      !current.ReadAll(out.Get(), static_cast<size_t>(now.st_size)) ||
+      current.View().substr(0, old.size()) != old) {
     return InPlaceOutcome::Changed;
   }
-
-  const size_t newSize = TotalSize(pieces);
-  const size_t from = FirstDifference({old}, pieces);
+  // Lines appended since the file was read stay after the new content.
+  const std::string_view file = current.View();
+  ContentPieces wanted = pieces;
+  wanted.push_back(file.substr(old.size()));
+  const size_t from = FirstDifference({file}, wanted);
+  std::string after;
+  after.reserve(TotalSize(wanted) - from);
+  size_t start = 0;
+  for (std::string_view piece : wanted) {
+    if (start + piece.size() > from) {
+      after.append(piece.substr(from > start ? from - start : 0));
+    }
+    start += piece.size();
+  }
+  if (after.empty() && from == file.size()) {
+    return InPlaceOutcome::Done;  // nothing differs
+  }
   // Blocks for the whole new length first, without changing the file's size: a full disk fails
   // here, before a byte changes. (posix_fallocate would lengthen the file with zero bytes that a
   // reader or a crash could meet.) A file system that cannot reserve is written without.
+  const size_t newSize = from + after.size();
   if (newSize > from &&
       ::fallocate(out.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     return InPlaceOutcome::WriteFailed;
   }
-  if (newSize >= old.size()) {
-    if (!WritePieces(out.Get(), pieces, from, newSize) || ::fsync(out.Get()) != 0) {
+
+  // The intent first, durably: a rewrite killed from here on is finished by the next one.
+  const std::string recordName = folder >= 0 ? IntentName(name, target) : std::string();
+  if (folder >= 0) {
+    Intent intent;
+    intent.device = now.st_dev;
+    intent.inode = now.st_ino;
+    intent.from = from;
+    intent.prefixHash = HashBytes(file.substr(0, from));
+    intent.path = target;
+    intent.before.assign(file.substr(from));
+    intent.after = after;
+    if (!WriteIntent(folder, recordName, EncodeIntent(intent))) {
+      return errno == ENOSPC || errno == EDQUOT ? InPlaceOutcome::WriteFailed
+                                                : InPlaceOutcome::ReplaceFailed;
+    }
+    Notify(RewriteStage::IntentKept);
+  }
+  const auto removeIntent = [&] {
+    if (folder >= 0) {
+      RemoveIntent(folder, recordName);
+    }
+  };
+
+  // From here to the cut no other program opens the file, where the lease is had; lines
+  // appended until it was granted are carried after the new content.
+  const ExclusiveLease lease(out.Get(), kLeaseWaitMs);
+  size_t size = file.size();
+  if (!ReadAppended(out.Get(), size, after)) {
+    removeIntent();
+    return InPlaceOutcome::Changed;
+  }
+  if (!WriteAllAt(out.Get(), after.data(), after.size(), static_cast<off_t>(from)) ||
+      ::fsync(out.Get()) != 0) {
+    return InPlaceOutcome::ReplaceFailed;  // the record stays: the next run finishes the work
+  }
+  size_t end = from + after.size();
+  if (end < size) {
+    // Shorter: lines that another program appended meanwhile (without the lease) are moved to
+    // the new end before the file is cut there.
+    std::string more;
+    if (!ReadAppended(out.Get(), size, more)) {
       return InPlaceOutcome::ReplaceFailed;
     }
-    return InPlaceOutcome::Done;
+    while (!more.empty()) {
+      if (!WriteAllAt(out.Get(), more.data(), more.size(), static_cast<off_t>(end))) {
+        return InPlaceOutcome::ReplaceFailed;
+      }
+      end += more.size();
+      more.clear();
+      if (!ReadAppended(out.Get(), size, more)) {
+        return InPlaceOutcome::ReplaceFailed;
+      }
+    }
+    if (::ftruncate(out.Get(), static_cast<off_t>(end)) != 0 || ::fsync(out.Get()) != 0) {
+      return InPlaceOutcome::ReplaceFailed;
+    }
   }
-
-  // Shorter: the old bytes past the new end would stay until the file is cut, and a crash in
-  // between would leave them behind as lines of their own. So the new last line is first
-  // stretched with blanks to the old length (its line end, if it has one, last), written with
-  // the new bytes in one go, and cut back after the flush.
-  const auto last = std::find_if(pieces.rbegin(), pieces.rend(),
-                                 [](std::string_view piece) { return !piece.empty(); });
-  const bool endsWithLineEnd = last != pieces.rend() && last->back() == '\n';
-  const size_t body = endsWithLineEnd ? newSize - 1 : newSize;
-  std::string stretch(old.size() - body, ' ');
-  if (endsWithLineEnd) {
-    stretch.back() = '\n';
-  }
-  if (!WritePieces(out.Get(), pieces, from, body, stretch) || ::fsync(out.Get()) != 0 ||
-      ::ftruncate(out.Get(), static_cast<off_t>(newSize)) != 0 ||
-      (endsWithLineEnd && !WriteAllAt(out.Get(), "\n", 1, static_cast<off_t>(body))) ||
-      ::fsync(out.Get()) != 0) {
-    return InPlaceOutcome::ReplaceFailed;
-  }
+  removeIntent();
   return InPlaceOutcome::Done;
 }
 
@@ -488,7 +898,8 @@ void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer) {
 }
 
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
-                          RewriteReport* report, const BeforeReplace& beforeReplace) {
+                          RewriteReport* report, const BeforeReplace& beforeReplace,
+                          const std::string& intentFolder) {
   RewriteReport scratchReport;
   RewriteReport& done = report != nullptr ? *report : scratchReport;
   done = RewriteReport{};
@@ -511,6 +922,17 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
   static std::mutex oneAtATime;
   static Buffer readBuffer;
   const std::lock_guard<std::mutex> lock(oneAtATime);
+
+  // An in-place rewrite that was interrupted is finished before anything else.
+  Fd folder(OpenIntentFolder(intentFolder));
+  if (folder.Valid()) {
+    RemoveStaleFiles(folder.Get(), [&name](std::string_view entry) {
+      return IsIntentInProgressName(entry, name);
+    });
+    if (!FinishInterruptedRewrite(dir.Get(), name, target, folder.Get())) {
+      return RewriteResult::ReplaceFailed;
+    }
+  }
   Buffer& live = readBuffer;  // the file as it was read
 
   // Another program's whole version of the file, which it wrote into the old file after that had
@@ -534,7 +956,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
       return RewriteResult::ReplaceFailed;  // a device, a pipe: nothing this can replace
     }
     // Non-blocking, in case a pipe took the file's place since it was looked at.
-    const Fd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    Fd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         !live.ReadAll(in.Get(), static_cast<size_t>(st.st_size))) {
       return RewriteResult::ReadFailed;
@@ -589,8 +1011,16 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
         return RewriteResult::ReplaceFailed;
       }
       out.Reset();
-      // scratchGuard removes the temporary file; the file is rewritten where it is.
-      switch (RewriteInPlace(dir.Get(), name, in.Get(), st, live.View(), pieces)) {
+      // scratchGuard removes the temporary file; the file is rewritten where it is, with its
+      // intent kept in the intent folder (which the caller's BeforeReplace may just have made).
+      if (!intentFolder.empty() && !folder.Valid()) {
+        folder.Reset(OpenIntentFolder(intentFolder));
+        if (!folder.Valid()) {
+          return RewriteResult::ReplaceFailed;
+        }
+      }
+      Notify(RewriteStage::InPlace);
+      switch (RewriteInPlace(dir.Get(), name, target, in, st, live.View(), pieces, folder.Get())) {
         case InPlaceOutcome::Done:
           done.method = RewriteMethod::InPlace;
           return RewriteResult::Done;

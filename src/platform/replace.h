@@ -55,16 +55,26 @@ struct RewriteReport {
 //
 // Where a rename is impossible because the file is a mount point of its own (EBUSY, EXDEV: a
 // bind-mounted file, as in containers and sandboxes), it is rewritten in place: the space is
-// reserved first, so that a full disk fails before a byte changes; only the bytes from the first
-// one that differs are written; then it is flushed and cut to its new length. A crash can leave
-// the new bytes followed by the rest of the old ones, or, when the new content is shorter, its
-// last line stretched with blanks; never anything else.
+// reserved first, so that a full disk fails before a byte changes; then an intent record (the
+// old and the new bytes from the first one that differs, and what recognises the file) is written
+// and flushed into intentFolder; only then are the bytes from the first one that differs written,
+// flushed, and the file cut to its new length, and the record removed. Lines that another program
+// appends meanwhile stay after the new content: where it can be had, a write lease makes other
+// programs' opens of the file wait for the few milliseconds of the write and the cut. A crash can
+// leave the new bytes followed by the rest of the old ones; the next RewriteFile of the file with
+// the same intentFolder finishes that work before anything else. A record that is damaged is
+// never applied, nor one whose file another program has changed since: it is removed and the file
+// stays as it is. Without an intentFolder no record is kept, and a crash can leave the file so.
+// An intentFolder must be a folder of this user's that no one else may write (not a link); when
+// it is not, an in-place rewrite fails and changes nothing.
 //
-// Our own temporary files that an earlier, interrupted run left in the folder (regular files
-// owned by this user, older than a minute) are removed first.
+// Our own files that an earlier, interrupted run left (regular files older than a minute, whoever
+// owns them, found by their names) are removed first: temporary files in the file's folder, and
+// intent records in progress in intentFolder.
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
                           RewriteReport* report = nullptr,
-                          const BeforeReplace& beforeReplace = nullptr);
+                          const BeforeReplace& beforeReplace = nullptr,
+                          const std::string& intentFolder = {});
 
 inline constexpr int kRewriteAttempts = 10;
 
@@ -73,6 +83,8 @@ enum class RewriteStage {
   Read,         // the file was read; the new content is not made yet
   BeforeCheck,  // the new file is written and flushed; the check of the file comes next
   Replaced,     // the new file was put in place
+  InPlace,      // it cannot be put in place; the file is about to be rewritten where it is
+  IntentKept,   // the intent record of that rewrite is flushed; its first byte is written next
 };
 void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer);
 

@@ -60,14 +60,20 @@ std::string Xattr(const std::string& path, const char* name) {
   return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
 }
 
+// The backups of every rewrite go into a scratch folder of the test's own, which goes with it.
 class RewriteTest : public ::testing::Test {
  protected:
-  ~RewriteTest() override { platform::SetRewriteObserverForTests(nullptr); }
+  RewriteTest() { platform::SetHostsBackupDir(backups.File("backups")); }
+  ~RewriteTest() override {
+    platform::SetRewriteObserverForTests(nullptr);
+    platform::SetHostsBackupDir("");
+  }
 
   HostsRewriteResult Rewrite(platform::RewriteReport* report = nullptr) {
     return RewriteHostsSection(hosts, kLines, {}, report);
   }
 
+  ScratchDir backups;
   ScratchDir etc;
   std::string hosts = etc.File("hosts");
 };
@@ -184,40 +190,53 @@ TEST_F(RewriteTest, ALinkIsFollowedAndKept) {
   EXPECT_EQ(ReadFileBytes(etc.File("real-hosts")), "127.0.0.1 localhost\n\n" + kSectionText);
 }
 
+// Temporary files that killed rewrites left are swept by name, type and age, whoever owns them:
+// a rewrite run by another user (the helper, root) left them. Of the backup folder, the same for
+// copies in progress.
 TEST_F(RewriteTest, StaleTemporaryFilesOfOursAreSwept) {
   WriteFileBytes(hosts, "127.0.0.1 localhost\n");
+  const std::string folder = backups.File("backups");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   struct Case {
-    const char* name;
+    std::string path;
     int ageSeconds;
-    bool ours;  // owned by us and a regular file
+    bool otherOwner;
     bool removed;
   } cases[] = {
-      {".hosts.hostgarde-Ab3dE9", 120, true, true},
-      {".hosts.new_x1Y2z3", 120, true, true},  // the earlier version's name
-      {".hosts.hostgarde-Fresh1", 5, true, false},
-      {".hosts.hostgarde-Other1", 120, false, false},
-      {".hosts.hostgarde-toolong", 120, true, false},
-      {"hosts.hostgarde-NoDot1", 120, true, false},
-      {".hosts.bak", 120, true, false},
+      {etc.File(".hosts.hostgarde-Ab3dE9"), 120, false, true},
+      {etc.File(".hosts.new_x1Y2z3"), 120, false, true},  // the earlier version's name
+      {etc.File(".hosts.hostgarde-Fresh1"), 5, false, false},
+      {etc.File(".hosts.hostgarde-Other1"), 120, true, true},
+      {etc.File(".hosts.hostgarde-toolong"), 120, false, false},
+      {etc.File("hosts.hostgarde-NoDot1"), 120, false, false},
+      {etc.File(".hosts.bak"), 120, false, false},
+      {folder + "/hosts.1.new.4242.0", 120, false, true},
+      {folder + "/hosts.original.new.17.3", 120, true, true},
+      {folder + "/hosts.3.new.99.1", 5, false, false},
+      {folder + "/hosts.new", 120, false, false},
+      {folder + "/hosts.intent-0123456789abcdef.new.77.0", 120, false, true},
+      {folder + "/other.1.new.5.0", 120, false, false},
+      {folder + "/hosts.x.new.5.0", 120, false, false},
   };
   for (const auto& c : cases) {
-    const std::string path = etc.File(c.name);
-    WriteFileBytes(path, "old copy\n");
-    if (!c.ours) {
-      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    WriteFileBytes(c.path, "old copy\n");
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(c.path.c_str(), 65534, 65534), 0);
     }
     const timespec times[2] = {{::time(nullptr) - c.ageSeconds, 0},
                                {::time(nullptr) - c.ageSeconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, c.path.c_str(), times, 0), 0);
   }
+  // Not regular files: never removed.
   ASSERT_EQ(::symlink("/etc/passwd", etc.File(".hosts.hostgarde-Link01").c_str()), 0);
+  ASSERT_EQ(::mkdir((folder + "/hosts.2.new.1.1").c_str(), 0700), 0);
 
   ASSERT_EQ(Rewrite(), HostsRewriteResult::Done);
-  const auto left = Entries(etc.Path());
   for (const auto& c : cases) {
-    EXPECT_EQ(left.count(c.name) == 0, c.removed) << c.name;
+    EXPECT_EQ(::access(c.path.c_str(), F_OK) != 0, c.removed) << c.path;
   }
-  EXPECT_EQ(left.count(".hosts.hostgarde-Link01"), 1u);
+  EXPECT_EQ(Entries(etc.Path()).count(".hosts.hostgarde-Link01"), 1u);
+  EXPECT_EQ(Entries(folder).count("hosts.2.new.1.1"), 1u);
 }
 
 // Another program changes the file at a chosen moment of the rewrite.
@@ -296,21 +315,33 @@ TEST_F(RewriteTest, AFileThatKeepsChangingIsLeftAsTheOtherProgramLeftIt) {
   EXPECT_EQ(Entries(etc.Path()), std::set<std::string>{"hosts"});
 }
 
-// A real program appending lines, as `echo ... >> /etc/hosts` does, while the section is rewritten
-// again and again.
-TEST_F(RewriteTest, AConcurrentAppenderLosesNoLine) {
+// A real program appending lines, as `echo ... >> /etc/hosts` does, while the section of the file
+// at hosts (whose bytes lie at stored) is rewritten again and again. Every rewrite must succeed.
+namespace {
+
+struct AppendCount {
+  int appended = 0;
+  int rewrites = 0;
+  int retried = 0;  // attempts started over
+  int failed = 0;   // rewrites that did not succeed
+  int lost = 0;
+  int doubled = 0;
+};
+
+AppendCount AppendWhileRewriting(const std::string& hosts, const std::string& stored,
+                                 platform::RewriteMethod method) {
   std::string base = "127.0.0.1 localhost\n";
   for (int i = 0; i < 60000; ++i) {
     base += "0.0.0.0 ads" + std::to_string(i) + ".tracker.example\n";
   }
-  WriteFileBytes(hosts, base);
+  WriteFileBytes(stored, base);
+  AppendCount count;
   // A line every 2 ms on average, a few while each rewrite of this 2 MB file runs.
-  constexpr int kLinesAppended = 1000;
+  count.appended = 1000;
   const pid_t appender = ::fork();
-  ASSERT_GE(appender, 0);
   if (appender == 0) {
     std::mt19937 random(7);
-    for (int i = 0; i < kLinesAppended; ++i) {
+    for (int i = 0; i < count.appended; ++i) {
       const std::string line = "192.0.2.1 appended" + std::to_string(i) + ".lan\n";
       const int fd = ::open(hosts.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
@@ -321,35 +352,47 @@ TEST_F(RewriteTest, AConcurrentAppenderLosesNoLine) {
     }
     std::_Exit(0);
   }
-  int rewrites = 0;
-  int retried = 0;  // started over
+  EXPECT_GE(appender, 0);
   int status = 0;
-  bool appending = true;
-  while (appending || rewrites < 200) {
+  bool appending = appender > 0;
+  while (appending || count.rewrites < 200) {
     platform::RewriteReport report;
-    const std::string lines = rewrites % 2 == 0 ? kLines : "\n0.0.0.0 b.example";
-    ASSERT_EQ(RewriteHostsSection(hosts, lines, {}, &report), HostsRewriteResult::Done);
-    ++rewrites;
-    retried += report.attempts - 1;
+    const std::string lines = count.rewrites % 2 == 0 ? kLines : "\n0.0.0.0 b.example";
+    const HostsRewriteResult result = RewriteHostsSection(hosts, lines, {}, &report);
+    ++count.rewrites;
+    if (result != HostsRewriteResult::Done) {
+      ++count.failed;
+    } else {
+      EXPECT_EQ(report.method, method);
+    }
+    count.retried += report.attempts - 1;
     if (appending && ::waitpid(appender, &status, WNOHANG) == appender) {
       appending = false;
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
   }
-  const std::string text = ReadFileBytes(hosts);
-  int lost = 0;
-  int doubled = 0;
-  for (int i = 0; i < kLinesAppended; ++i) {
+  const std::string text = ReadFileBytes(stored);
+  for (int i = 0; i < count.appended; ++i) {
     const std::string line = "\n192.0.2.1 appended" + std::to_string(i) + ".lan\n";
     const size_t at = text.find(line);
-    lost += at == std::string::npos ? 1 : 0;
-    doubled += at != std::string::npos && text.find(line, at + 1) != std::string::npos ? 1 : 0;
+    count.lost += at == std::string::npos ? 1 : 0;
+    count.doubled +=
+        at != std::string::npos && text.find(line, at + 1) != std::string::npos ? 1 : 0;
   }
-  std::cout << kLinesAppended << " lines appended during " << rewrites << " rewrites (" << retried
-            << " started over): " << lost << " lost, " << doubled << " doubled\n";
-  EXPECT_EQ(lost, 0);
-  EXPECT_EQ(doubled, 0);
   EXPECT_EQ(text.rfind(base, 0), 0u);
+  std::cout << count.appended << " lines appended during " << count.rewrites << " rewrites ("
+            << count.retried << " started over, " << count.failed << " failed): " << count.lost
+            << " lost, " << count.doubled << " doubled\n";
+  return count;
+}
+
+}  // namespace
+
+TEST_F(RewriteTest, AConcurrentAppenderLosesNoLine) {
+  const AppendCount count = AppendWhileRewriting(hosts, hosts, platform::RewriteMethod::Renamed);
+  EXPECT_EQ(count.failed, 0);
+  EXPECT_EQ(count.lost, 0);
+  EXPECT_EQ(count.doubled, 0);
   EXPECT_EQ(Entries(etc.Path()), std::set<std::string>{"hosts"});
 }
 
@@ -364,9 +407,11 @@ class InPlaceTest : public ::testing::Test {
     ::mkdir(store.c_str(), 0755);
     ::mkdir(etc.c_str(), 0755);
     WriteFileBytes(hosts, "");
+    platform::SetHostsBackupDir(dir.File("backups"));
   }
 
   void TearDown() override {
+    platform::SetHostsBackupDir("");
     for (const std::string& point : mounts) {
       ::umount2(point.c_str(), MNT_DETACH);
     }
@@ -428,5 +473,16 @@ TEST_F(InPlaceTest, AFullDiskChangesNotAByte) {
   mounts.insert(mounts.begin(), hosts);
   EXPECT_EQ(RewriteHostsSection(hosts, lines), HostsRewriteResult::AppendFailed);
   EXPECT_EQ(ReadFileBytes(small + "/hosts"), text);
+  EXPECT_EQ(Entries(etc), std::set<std::string>{"hosts"});
+}
+
+// Lines that another program appends while the file is rewritten in place are kept, and the
+// rewrites succeed.
+TEST_F(InPlaceTest, AConcurrentAppenderLosesNoLine) {
+  Mount("");
+  const AppendCount count = AppendWhileRewriting(hosts, stored, platform::RewriteMethod::InPlace);
+  EXPECT_EQ(count.failed, 0);
+  EXPECT_EQ(count.lost, 0);
+  EXPECT_EQ(count.doubled, 0);
   EXPECT_EQ(Entries(etc), std::set<std::string>{"hosts"});
 }
