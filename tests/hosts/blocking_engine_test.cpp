@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "catalogue/catalogue.h"
 #include "child_process.h"
@@ -19,6 +20,26 @@
 #include "settings/settings_data.h"
 
 namespace {
+
+// The backups of every rewrite of this program go into a scratch folder that goes with it, not
+// beside the test program.
+class ScratchBackups : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<ScratchDir>();
+    platform::SetHostsBackupDir(folder_->File("backups"));
+  }
+  void TearDown() override {
+    platform::SetHostsBackupDir("");
+    folder_.reset();
+  }
+
+ private:
+  std::unique_ptr<ScratchDir> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
 
 const std::string kForeign =
     "127.0.0.1 localhost\r\n# user's own line \xff\n0.0.0.0 mine.example\n";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,10 +20,31 @@
 #include "hosts/section.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
+#include "platform/paths.h"
 #include "scratch_dir.h"
 #include "settings/settings_data.h"
 
 namespace {
+
+// The backups of every rewrite of this program go into a scratch folder that goes with it, not
+// beside the test program.
+class ScratchBackups : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<ScratchDir>();
+    platform::SetHostsBackupDir(folder_->File("backups"));
+  }
+  void TearDown() override {
+    platform::SetHostsBackupDir("");
+    folder_.reset();
+  }
+
+ private:
+  std::unique_ptr<ScratchDir> folder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
 
 // The first address the system's resolver gives for host in the family (AF_INET, AF_INET6 or
 // AF_UNSPEC, no flags, as browsers and curl ask), or "" when the name does not resolve.
