@@ -411,6 +411,12 @@ class WriteBitGuard {
 // be had (a file system without them), nothing is waited for.
 void WaitForOtherWriters(int fd, int limitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  // A program that opens the file for writing while the lease is held breaks it, and the kernel
+  // tells the holder with a signal: SIGIO by default, which would end this process. SIGURG is
+  // ignored unless handled; the lease is given back at once anyway.
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) {
+    return;
+  }
   while (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
     if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
       return;
