@@ -12,6 +12,11 @@
 // (/var/lib/korvane-hostgarde), or beside itself in a portable copy; it changes nothing when they
 // cannot be kept.
 //
+// Started through pkexec, it works only as a file that root alone can change, in folders that root
+// alone can change, all the way up to / (platform::ExecutableIsRootOwned): otherwise the code that
+// runs as root could be a user's. Started by root itself (sudo, the package's scripts), it works
+// from anywhere, as a portable copy when it does not lie in root's own folders.
+//
 // It takes no path, no file and no command from its caller: the hosts file is the system's, the
 // options are the system's hostgarde.conf. A request with any line that is not a host name is
 // refused whole. Afterwards it flushes the name caches that run, and answers on standard output
@@ -19,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -77,6 +83,14 @@ int main(int argc, char** argv) {
       verb != kHelperPreviewRestoreVerb) {
     std::cerr << "usage: hostgarde-helper write|remove|restore|restore-preview\n";
     return kExitUsage;
+  }
+  // pkexec sets PKEXEC_UID and clears the rest of the environment; a caller cannot take it away.
+  if (std::getenv("PKEXEC_UID") != nullptr && !platform::ExecutableIsRootOwned()) {
+    return Answer(HelperResultText(HostsRewriteResult::UntrustedHelper), 0, {},
+                  "started through pkexec from a place that is not root's alone (the helper or "
+                  "a folder above it belongs to someone else or can be changed by others): "
+                  "install the program, or run it with sudo",
+                  HelperExitCode(HostsRewriteResult::UntrustedHelper));
   }
   // The system's settings only: a user's hostgarde.conf has no say in what root writes.
   platform::SetProgramConfig(platform::Config::FromFiles(platform::ConfigFiles(true)));

@@ -38,6 +38,12 @@ void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
                                                    : platform::MessageIcon::Warning);
     return;
   }
+  if (result == HostsRewriteResult::UntrustedHelper) {
+    platform::ShowMessage(
+        owner_, platform::TranslateMessage(kUntrustedHelperMessage) + platform::HelperProgram(),
+        platform::MessageIcon::Error);
+    return;
+  }
   for (const Failure& failure : kFailures) {
     if (failure.result == result) {
       platform::ShowMessage(owner_, failure.message, failure.icon);

@@ -58,6 +58,12 @@ inline constexpr const char* kNoBackupMessage = HG_TRANSLATE_NOOP(
     "Messages",
     "No copy of the hosts file from before the first block is kept. The copy is made when the "
     "program first writes its section into a hosts file that holds none; it is kept in: ");
+// The helper's path follows.
+inline constexpr const char* kUntrustedHelperMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "The hosts file was not changed: the helper that changes it with administrator rights must "
+    "belong to root, in folders that only root can change, and this one does not. Please install "
+    "the program, or run it with sudo. The helper: ");
 inline constexpr const char* kHostsUnreadableMessage =
     HG_TRANSLATE_NOOP("Messages", "The hosts file cannot be read: ");
 inline constexpr const char* kAdoptNotSavedMessage = HG_TRANSLATE_NOOP(

@@ -18,6 +18,9 @@ enum class HostsRewriteResult {
   NotAuthorized,  // the administrator's password prompt was cancelled; nothing changed
   BackupFailed,   // no copy of the hosts file could be kept first; it is unchanged
   NoBackup,       // restore: no copy from before the first section is kept; nothing changed
+  // The helper is not root's alone (platform::IsRootOwnedAllTheWayUp): pkexec was not asked to
+  // run it; nothing changed.
+  UntrustedHelper,
 };
 
 // Every change below first keeps the hosts file's backups (KeepHostsBackups) and changes nothing

@@ -44,6 +44,7 @@ constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::NotAuthorized, "not-authorized", 77},  // EX_NOPERM
     {HostsRewriteResult::BackupFailed, "backup-failed", 73},
     {HostsRewriteResult::NoBackup, "no-backup", 66},
+    {HostsRewriteResult::UntrustedHelper, "untrusted-helper", 77},
 };
 
 HostsFileChanger& InstalledChanger() {
@@ -54,6 +55,11 @@ HostsFileChanger& InstalledChanger() {
 // Runs the helper through pkexec and reads the result from its answer.
 HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::string_view input,
                              std::string& answer) {
+  // What pkexec runs as root must be root's alone, all the way up: a helper that a user could
+  // change or swap (a portable copy in the user's own folder) would run the user's code as root.
+  if (!platform::IsRootOwnedAllTheWayUp(helper)) {
+    return HostsRewriteResult::UntrustedHelper;
+  }
   const int code = platform::RunProgram({"pkexec", helper, verb}, input, &answer);
   if (code == kPkexecDismissed) {
     return HostsRewriteResult::NotAuthorized;

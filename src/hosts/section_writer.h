@@ -32,7 +32,8 @@ SectionWriter DirectSectionWriter();
 
 // Runs `pkexec <helper> write` (pkexec looked for on PATH) with the section's hosts on its
 // standard input. The helper writes the system hosts file whatever hostsPath says, with the
-// options of the system's hostgarde.conf. NotAuthorized when the password prompt was cancelled.
+// options of the system's hostgarde.conf. NotAuthorized when the password prompt was cancelled;
+// UntrustedHelper, without starting pkexec, when the helper fails platform::IsRootOwnedAllTheWayUp.
 SectionWriter HelperSectionWriter(const std::string& helper);
 
 // The other changes of the hosts file, and the look at what a restore would change. They go the
@@ -55,8 +56,8 @@ void SetHostsFileChanger(HostsFileChanger changer);
 // RemoveHostsSection, RestoreHostsFile, or the summary of the original backup against the file,
 // on hostsPath.
 HostsFileChanger DirectHostsFileChanger();
-// Runs `pkexec <helper> remove|restore|restore-preview`. The helper works on the system hosts
-// file whatever hostsPath says.
+// Runs `pkexec <helper> remove|restore|restore-preview`, on the same terms as HelperSectionWriter.
+// The helper works on the system hosts file whatever hostsPath says.
 HostsFileChanger HelperHostsFileChanger(const std::string& helper);
 
 // The helper's verbs, its answer's "result" texts and its exit codes.

@@ -7,15 +7,31 @@
 
 namespace platform {
 
-// The directory that holds the running executable.
+// The directory that holds the running executable, as it was when first asked (the same answer
+// for the whole process, whatever is renamed afterwards).
 std::string ExecutableDir();
+
+// Whether the file at path (absolute, no link anywhere in it) is a regular file that belongs to
+// root and that no group and no other user may write, in folders that, from / down, belong to
+// root and that no one else may write. Such a file cannot be changed or swapped for another by
+// anyone but root. A folder above the file's own may be world-writable when it has the sticky bit
+// (as /tmp): there no one but root may rename or remove a root-owned entry. The file's own folder
+// may not, since what lies beside the file (a portable copy's settings and backups) counts too.
+bool IsRootOwnedAllTheWayUp(const std::string& path);
+
+// The same check for the running executable itself: the file this process was started from (as
+// the kernel holds it), reached from / through the folders of ExecutableDir().
+bool ExecutableIsRootOwned();
 
 // The program's own name in the folders of an installation.
 inline constexpr const char* kInstallationName = "korvane-hostgarde";
 
 // A portable copy keeps settings.db and hostgarde.conf beside its executable: the executable's
 // folder already holds settings.db, or it is writable by the running user and not one of the
-// installation's own folders. An installed one keeps them in the user's folders.
+// installation's own folders. An installed one keeps them in the user's folders. Run as root, a
+// copy that fails ExecutableIsRootOwned is portable whatever its folder: the installation's
+// programs lie in root's own folders. The folder is looked at through the handle opened when the
+// executable was first located, never through a path that could be swapped meanwhile.
 bool IsPortable();
 
 // The privileged helper that writes the hosts file for a program run by a user: beside the

@@ -191,6 +191,67 @@ TEST(StateLocation, PortableBesideTheExecutableInstalledInTheUsersFolders) {
   EXPECT_EQ(platform::GetFileMode(state), 0700);
 }
 
+// Root's alone all the way up: the file and every folder from / down, each judged as it is
+// reached (real folders, owned by another user where the case says so).
+TEST(Paths, RootOwnedAllTheWayUpJudgesTheFileAndEveryFolderAbove) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give files away";
+  }
+  ScratchDir dir;  // root's, in the sticky /tmp
+  ::chmod(dir.Path().c_str(), 0755);
+  struct Case {
+    const char* what;
+    uid_t aboveOwner;
+    int aboveMode;
+    uid_t folderOwner;
+    int folderMode;
+    uid_t fileOwner;
+    int fileMode;
+    bool rootsAlone;
+  } cases[] = {
+      {"root's, 0755 everywhere", 0, 0755, 0, 0755, 0, 0755, true},
+      {"the file is a user's", 0, 0755, 0, 0755, 65534, 0755, false},
+      {"the file can be written by its group", 0, 0755, 0, 0775, 0, 0775, false},
+      {"the file can be written by others", 0, 0755, 0, 0755, 0, 0757, false},
+      {"its folder is a user's", 0, 0755, 65534, 0755, 0, 0755, false},
+      {"its folder can be written by its group", 0, 0755, 0, 0775, 0, 0755, false},
+      {"its folder is writable by all, even sticky", 0, 0755, 0, 01777, 0, 0755, false},
+      {"a folder above is a user's", 65534, 0755, 0, 0755, 0, 0755, false},
+      {"a folder above is writable by all", 0, 0777, 0, 0755, 0, 0755, false},
+      {"a folder above is root's and sticky", 0, 01777, 0, 0755, 0, 0755, true},
+      {"a folder above is a user's and sticky", 65534, 01777, 0, 0755, 0, 0755, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string above = dir.File("case" + std::to_string(n++));
+    const std::string folder = above + "/bin";
+    const std::string file = folder + "/program";
+    ASSERT_EQ(::mkdir(above.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFileBytes(file, "#!/bin/sh\n");
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chown(above.c_str(), c.aboveOwner, c.aboveOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(c.folderMode)), 0);
+    ASSERT_EQ(::chmod(above.c_str(), static_cast<mode_t>(c.aboveMode)), 0);
+    EXPECT_EQ(platform::IsRootOwnedAllTheWayUp(file), c.rootsAlone);
+  }
+  // Only a regular file, named by an absolute path without links, "." or "..".
+  const std::string good = dir.File("case0/bin/program");
+  ASSERT_TRUE(platform::IsRootOwnedAllTheWayUp(good));
+  ASSERT_EQ(::symlink("case0", dir.File("link").c_str()), 0);
+  ASSERT_EQ(::symlink(good.c_str(), dir.File("case0/bin/link").c_str()), 0);
+  for (const std::string& path : {dir.File("link/bin/program"), dir.File("case0/bin/link"),
+                                  dir.File("case0/bin"), dir.File("case0/bin/../bin/program"),
+                                  dir.File("case0/./bin/program"), dir.File("case0/bin/missing"),
+                                  std::string("case0/bin/program"), std::string(), good + "/"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(platform::IsRootOwnedAllTheWayUp(path));
+  }
+}
+
 // A later configuration file's key wins; a missing file adds nothing.
 TEST(Config, FilesReadInTurn) {
   ScratchDir dir;
