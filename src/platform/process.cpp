@@ -46,9 +46,8 @@ class Pipe {
   int fds_[2];
 };
 
-}  // namespace
-
-int RunProgram(const std::vector<std::string>& argv, std::string_view input, std::string* output) {
+int Run(const std::vector<std::string>& argv, char* const* environment, bool search,
+        std::string_view input, std::string* output) {
   if (argv.empty()) {
     return -1;
   }
@@ -67,7 +66,9 @@ int RunProgram(const std::vector<std::string>& argv, std::string_view input, std
   }
   args.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned =
+      search ? ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment)
+             : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
   in.CloseRead();
   out.CloseWrite();
@@ -131,6 +132,23 @@ int RunProgram(const std::vector<std::string>& argv, std::string_view input, std
     }
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, std::string_view input, std::string* output) {
+  return Run(argv, environ, true, input, output);
+}
+
+int RunProgramInEnvironment(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& environment, std::string_view input,
+                            std::string* output) {
+  std::vector<char*> variables;
+  for (const std::string& variable : environment) {
+    variables.push_back(const_cast<char*>(variable.c_str()));
+  }
+  variables.push_back(nullptr);
+  return Run(argv, variables.data(), false, input, output);
 }
 
 }  // namespace platform

@@ -14,4 +14,10 @@ namespace platform {
 int RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                std::string* output = nullptr);
 
+// The same with exactly the environment given ("NAME=value" each) instead of this process's, and
+// argv[0] taken as it is (an absolute path), never looked for on PATH.
+int RunProgramInEnvironment(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& environment,
+                            std::string_view input = {}, std::string* output = nullptr);
+
 }  // namespace platform
