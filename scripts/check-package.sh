@@ -38,6 +38,31 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
 files="$(dpkg -L korvane-hostgarde)"
 
+echo "== polkit actions"
+# pkexec picks the action by the helper's path and its first argument: each verb has its own, and
+# remove and restore ask for the password every time.
+policy=/usr/share/polkit-1/actions/org.korvane.hostgarde.policy
+helper=/usr/libexec/korvane-hostgarde/hostgarde-helper
+xmllint --noout --nonet --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy"
+for entry in write:write-hosts:auth_admin_keep remove:remove-section:auth_admin \
+             restore:restore-hosts:auth_admin restore-preview:preview-restore:auth_admin_keep; do
+  IFS=: read -r verb id active <<< "$entry"
+  id="org.korvane.hostgarde.$id"
+  argv1="annotate[@key='org.freedesktop.policykit.exec.argv1']"
+  execpath="annotate[@key='org.freedesktop.policykit.exec.path']"
+  picked="$(xmllint --xpath "string(//action[$execpath='$helper'][$argv1='$verb']/@id)" "$policy")"
+  [ "$picked" = "$id" ] || fail "pkexec $helper $verb picks '$picked', not $id"
+  [ "$(xmllint --xpath "count(//action[$execpath='$helper'][not($argv1)])" "$policy")" = 0 ] ||
+    fail "an action of the helper names no verb and would match them all"
+  got="$(xmllint --xpath "string(//action[@id='$id']/defaults/allow_active)" "$policy")"
+  [ "$got" = "$active" ] || fail "$id: allow_active is $got, not $active"
+  # polkit's own reading of the file, where its daemon can be reached.
+  if pkaction --action-id "$id" --verbose > "$scratch/pkaction.txt" 2>/dev/null; then
+    grep -q "implicit active: *$active\$" "$scratch/pkaction.txt" ||
+      fail "polkit does not read $id as $active"
+  fi
+done
+
 echo "== the command line as a user"
 chmod 755 "$scratch"
 home="$scratch/home"
