@@ -452,6 +452,10 @@ Hinweis: Diese Warnung wird nur beim ersten Mal angezeigt.</translation>
         <translation>Es gibt keine Kopie der hosts-Datei von vor dem ersten Sperren. Die Kopie entsteht, wenn das Programm seinen Abschnitt zum ersten Mal in eine hosts-Datei ohne Abschnitt schreibt; sie liegt in: </translation>
     </message>
     <message>
+        <source>The hosts file was not changed: the helper that changes it with administrator rights must belong to root, in folders that only root can change, and this one does not. Please install the program, or run it with sudo. The helper: </source>
+        <translation>Die hosts-Datei wurde nicht geändert: Das Hilfsprogramm, das sie mit Administratorrechten ändert, muss root gehören und in Ordnern liegen, die nur root ändern kann, und dieses tut das nicht. Bitte installieren Sie das Programm, oder starten Sie es mit sudo. Das Hilfsprogramm: </translation>
+    </message>
+    <message>
         <source>The hosts file cannot be read: </source>
         <translation>Die hosts-Datei kann nicht gelesen werden: </translation>
     </message>

@@ -416,6 +416,10 @@ Note: This warning is shown only first time.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The hosts file was not changed: the helper that changes it with administrator rights must belong to root, in folders that only root can change, and this one does not. Please install the program, or run it with sudo. The helper: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The hosts file cannot be read: </source>
         <translation type="unfinished"></translation>
     </message>

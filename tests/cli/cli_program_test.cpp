@@ -498,10 +498,11 @@ TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
        66,
        "Failed to find required resource",
        [] { ::unlink("/etc/hosts"); }},
-      {"the administrator's password prompt cancelled",
+      // A user's portable copy lies in the user's folder: its helper is not handed to pkexec.
+      {"a portable copy run by a user",
        {"block", "Reddit"},
        77,
-       "the password prompt was cancelled",
+       "must belong to root, in folders that only root can change",
        [&] {
          ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
          ::chmod(app_.c_str(), 0777);
