@@ -576,6 +576,9 @@ class Session {
       case HostsRewriteResult::KeptChanging:
         Say(kHostsKeptChangingMessage);
         break;
+      case HostsRewriteResult::UntrustedHelper:
+        Say(std::string(kUntrustedHelperMessage) + platform::HelperProgram());
+        break;
       default:
         Say("The hosts file " + engine_.HostsPath() + " could not be changed.");
         break;

@@ -511,6 +511,30 @@ TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
          ::chmod((bin_ + "/pkexec").c_str(), 0755);
        },
        true},
+      {"remove-section by a user's portable copy",
+       {"remove-section"},
+       77,
+       "must belong to root, in folders that only root can change",
+       [&] {
+         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
+         ::chmod(app_.c_str(), 0777);
+         ::chmod(Db().c_str(), 0666);
+         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
+         ::chmod((bin_ + "/pkexec").c_str(), 0755);
+       },
+       true},
+      {"restore by a user's portable copy",
+       {"restore", "--yes"},
+       77,
+       "must belong to root, in folders that only root can change",
+       [&] {
+         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
+         ::chmod(app_.c_str(), 0777);
+         ::chmod(Db().c_str(), 0666);
+         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
+         ::chmod((bin_ + "/pkexec").c_str(), 0755);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
