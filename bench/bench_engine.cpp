@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bench_files.h"
-#include "hosts/blocking_engine.h"
-#include "platform/paths.h"
-#include "settings/settings_data.h"
+#include "core/platform/paths.h"
+#include "core/service/blocking_engine.h"
+#include "core/settings/settings_data.h"
 
 namespace {
 

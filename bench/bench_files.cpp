@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/section.h"
+#include "core/hosts/section.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_files.h"
-#include "catalogue/catalogue.h"
-#include "hosts/rewrite.h"
-#include "platform/paths.h"
+#include "core/catalogue/catalogue.h"
+#include "core/hosts/rewrite.h"
+#include "core/platform/paths.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "app/quillmere_dlg.h"
 #include "bench_files.h"
-#include "controls/enhanced_list.h"
-#include "controls/shaded_background.h"
+#include "gui/app/quillmere_dlg.h"
+#include "gui/controls/enhanced_list.h"
+#include "gui/controls/shaded_background.h"
 #include "plain_window.h"
 
 namespace {

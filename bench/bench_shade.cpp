@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "controls/qt_shade.h"
-#include "controls/shade_dib.h"
-#include "platform/random.h"
+#include "core/platform/random.h"
+#include "gui/controls/qt_shade.h"
+#include "gui/controls/shade_dib.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <set>
 
-#include "catalogue/ascii.h"
 #include "cli/cli.h"
-#include "report/report.h"
+#include "core/catalogue/ascii.h"
+#include "core/report/report.h"
 
 namespace cli {
 

@@ -6,19 +6,19 @@
 #include <set>
 #include <utility>
 
-#include "catalogue/site_status.h"
 #include "cli/password.h"
-#include "hosts/blocking_engine.h"
-#include "hosts/compare.h"
-#include "hosts/section.h"
-#include "hosts/section_writer.h"
-#include "hosts/verify.h"
-#include "platform/file.h"
-#include "platform/json.h"
-#include "platform/message.h"
-#include "platform/paths.h"
-#include "report/report.h"
-#include "settings/settings_data.h"
+#include "core/catalogue/site_status.h"
+#include "core/hosts/compare.h"
+#include "core/hosts/section.h"
+#include "core/hosts/section_writer.h"
+#include "core/hosts/verify.h"
+#include "core/platform/file.h"
+#include "core/platform/json.h"
+#include "core/platform/message.h"
+#include "core/platform/paths.h"
+#include "core/report/report.h"
+#include "core/service/blocking_engine.h"
+#include "core/settings/settings_data.h"
 
 namespace cli {
 

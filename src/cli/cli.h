@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/website_table.h"
+#include "core/table/website_table.h"
 
 namespace cli {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/settings_data.h"
+#include "core/settings/settings_data.h"
 
 namespace cli {
 

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "core/hosts/helper_request.h"
+#include "core/hosts/section.h"
+#include "core/hosts/section_writer.h"
+#include "core/platform/config.h"
+#include "core/platform/json.h"
+#include "core/platform/paths.h"
 #include "helper/name_caches.h"
-#include "hosts/helper_request.h"
-#include "hosts/section.h"
-#include "hosts/section_writer.h"
-#include "platform/config.h"
-#include "platform/json.h"
-#include "platform/paths.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/paths.h"
-#include "platform/process.h"
+#include "core/platform/paths.h"
+#include "core/platform/process.h"
 
 namespace {
 

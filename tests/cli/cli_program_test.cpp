@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue.h"
 #include "child_process.h"
+#include "core/catalogue/catalogue.h"
+#include "core/hosts/section.h"
+#include "core/hosts/verify.h"
+#include "core/service/blocking_engine.h"
+#include "core/settings/settings_data.h"
 #include "damaged_settings.h"
-#include "hosts/blocking_engine.h"
-#include "hosts/section.h"
-#include "hosts/verify.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
 #include "scratch_dir.h"
-#include "settings/settings_data.h"
 
 namespace {
 

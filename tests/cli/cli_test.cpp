@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "report/report.h"
+#include "core/report/report.h"
 
 using cli::Arguments;
 using cli::Verb;

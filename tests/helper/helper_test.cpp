@@ -33,19 +33,19 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/catalogue.h"
 #include "child_process.h"
+#include "core/catalogue/catalogue.h"
+#include "core/hosts/helper_request.h"
+#include "core/hosts/section.h"
+#include "core/hosts/section_writer.h"
+#include "core/platform/paths.h"
+#include "core/platform/process.h"
+#include "core/service/blocking_engine.h"
+#include "core/settings/settings_data.h"
 #include "helper/name_caches.h"
-#include "hosts/blocking_engine.h"
-#include "hosts/helper_request.h"
-#include "hosts/section.h"
-#include "hosts/section_writer.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
-#include "platform/paths.h"
-#include "platform/process.h"
 #include "scratch_dir.h"
-#include "settings/settings_data.h"
 
 extern char** environ;
 

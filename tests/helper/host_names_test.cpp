@@ -18,18 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "hosts/blocking_engine.h"
-#include "hosts/helper_request.h"
-#include "hosts/host_name.h"
-#include "hosts/section.h"
-#include "hosts/section_writer.h"
+#include "core/catalogue/catalogue.h"
+#include "core/hosts/helper_request.h"
+#include "core/hosts/host_name.h"
+#include "core/hosts/section.h"
+#include "core/hosts/section_writer.h"
+#include "core/platform/process.h"
+#include "core/service/blocking_engine.h"
+#include "core/settings/settings_data.h"
+#include "core/table/website_list.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
-#include "platform/process.h"
 #include "scratch_dir.h"
-#include "settings/settings_data.h"
-#include "settings/website_list.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "app/blocking_state.h"
-
-std::atomic<bool> g_bBlockingInProgress{false};

@@ -1,6 +1,0 @@
-// The executable: the application object runs the program and returns when it is done.
-#include "app/quillmere_app.h"
-
-int main(int argc, char* argv[]) {
-  return CQuillmereApp::Run(argc, argv);
-}

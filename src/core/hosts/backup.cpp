@@ -1,0 +1,268 @@
+#include "core/hosts/backup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/hosts/section.h"
+#include "core/platform/paths.h"
+
+namespace {
+
+// How old a copy in progress must be before it counts as a killed run's.
+constexpr time_t kStaleCopySeconds = 60;
+
+// An owned descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string Reason(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+// Makes every missing folder of path; the last one with mode, the ones above it 0755.
+bool MakeFolders(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    return true;  // what it is, the open below tells
+  }
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0755)) {
+    return false;
+  }
+  return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+// Opens the backup folder, making it when missing. It must be a real folder (not a link) that
+// belongs to this user and that no one else may write: a copy of the hosts file is nothing
+// others may replace or point elsewhere.
+int OpenBackupFolder(bool create, std::string& error) {
+  const std::string dir = platform::HostsBackupDir();
+  if (create && !MakeFolders(dir, 0700)) {
+    error = Reason("cannot make the folder " + dir, errno);
+    return -1;
+  }
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOENT ? "" : Reason("cannot open the folder " + dir, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+    ::close(fd);
+    error = "the folder " + dir + " belongs to another user or others may write it";
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes text to name in the folder: a new file, flushed, then renamed over the old name.
+bool WriteBackup(int dir, const char* name, std::string_view text, std::string& error) {
+  // A name of this process's own: two writers at once never share their new file.
+  static std::atomic<unsigned> counter{0};
+  const std::string scratch = std::string(name) + ".new." + std::to_string(::getpid()) + "." +
+                              std::to_string(counter.fetch_add(1));
+  Fd out(
+      ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) {
+    error = Reason("cannot create " + BackupPath(scratch), errno);
+    return false;
+  }
+  ::fchmod(out.get(), 0600);  // whatever the umask
+  if (!WriteAll(out.get(), text) || ::fsync(out.get()) != 0) {
+    error = Reason("cannot write " + BackupPath(scratch), errno);
+    ::unlinkat(dir, scratch.c_str(), 0);
+    return false;
+  }
+  if (::renameat(dir, scratch.c_str(), dir, name) != 0) {
+    error = Reason("cannot name " + BackupPath(name), errno);
+    ::unlinkat(dir, scratch.c_str(), 0);
+    return false;
+  }
+  ::fsync(dir);
+  return true;
+}
+
+bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
+  text.clear();
+  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (in.get() < 0) {
+    failure = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(in.get(), &st) == 0 && st.st_size > 0) {
+    text.reserve(static_cast<size_t>(st.st_size));
+  }
+  char chunk[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(in.get(), chunk, sizeof chunk)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      failure = errno;
+      return false;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Whether the file name in the folder holds exactly text: its size first, then its bytes a
+// piece at a time (a large hosts file is not read into memory whole for this).
+bool HoldsExactly(int dir, const char* name, std::string_view text) {
+  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 ||
+      static_cast<size_t>(st.st_size) != text.size()) {
+    return false;
+  }
+  std::vector<char> chunk(1 << 20);
+  size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0 || static_cast<size_t>(n) > text.size() - at ||
+        std::memcmp(chunk.data(), text.data() + at, static_cast<size_t>(n)) != 0) {
+      return false;
+    }
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string RollingName(int n) {
+  return "hosts." + std::to_string(n);
+}
+
+// A copy in progress, as WriteBackup names it: "hosts.original" or "hosts.<n>", then ".new.", the
+// process id, a dot and a count.
+bool IsCopyInProgress(std::string_view entry) {
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const size_t infix = entry.find(".new.");
+  if (infix == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view copy = entry.substr(0, infix);
+  const std::string_view suffix = entry.substr(infix + 5);
+  const size_t dot = suffix.find('.');
+  return (copy == kOriginalBackupName || (copy.starts_with("hosts.") && digits(copy.substr(6)))) &&
+         dot != std::string_view::npos && digits(suffix.substr(0, dot)) &&
+         digits(suffix.substr(dot + 1));
+}
+
+// Copies in progress that a killed run left (regular files over a minute old, whoever owns them:
+// a run as another user can have left them, and the names are ours) are removed.
+void RemoveStaleCopies(int dir) {
+  const int listFd = ::dup(dir);
+  if (listFd < 0) {
+    return;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> list(::fdopendir(listFd), &::closedir);
+  if (!list) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(list.get())) {
+    struct stat st {};
+    if (IsCopyInProgress(entry->d_name) &&
+        ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtim.tv_sec > kStaleCopySeconds) {
+      ::unlinkat(dir, entry->d_name, 0);
+    }
+  }
+}
+
+}  // namespace
+
+std::string BackupPath(const std::string& name) {
+  return platform::JoinPath(platform::HostsBackupDir(), name);
+}
+
+bool KeepHostsBackups(std::string_view current, std::string& error) {
+  error.clear();
+  Fd dir(OpenBackupFolder(true, error));
+  if (dir.get() < 0) {
+    return false;
+  }
+  RemoveStaleCopies(dir.get());
+  struct stat st {};
+  if (FindHostsSections(current).empty() &&
+      ::fstatat(dir.get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!WriteBackup(dir.get(), kOriginalBackupName, current, error)) {
+      return false;
+    }
+  }
+  // The newest rolling copy already holding these bytes (a rewrite that changed nothing) is
+  // not copied again.
+  const std::string first = RollingName(1);
+  if (HoldsExactly(dir.get(), first.c_str(), current)) {
+    return true;
+  }
+  for (int n = kRollingBackups - 1; n >= 1; --n) {
+    const std::string from = RollingName(n);
+    const std::string to = RollingName(n + 1);
+    if (::renameat(dir.get(), from.c_str(), dir.get(), to.c_str()) != 0 && errno != ENOENT) {
+      error = Reason("cannot rename " + BackupPath(from), errno);
+      return false;
+    }
+  }
+  return WriteBackup(dir.get(), first.c_str(), current, error);
+}
+
+bool ReadOriginalBackup(std::string& text, std::string& error) {
+  error.clear();
+  text.clear();
+  Fd dir(OpenBackupFolder(false, error));
+  if (dir.get() < 0) {
+    return false;
+  }
+  int failure = 0;
+  if (!ReadAt(dir.get(), kOriginalBackupName, text, failure)) {
+    error =
+        failure == ENOENT ? "" : Reason("cannot read " + BackupPath(kOriginalBackupName), failure);
+    return false;
+  }
+  return true;
+}

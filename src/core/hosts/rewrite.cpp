@@ -1,0 +1,85 @@
+#include "core/hosts/rewrite.h"
+
+#include <sys/stat.h>
+
+#include "core/hosts/backup.h"
+#include "core/platform/file_lock.h"
+#include "core/platform/paths.h"
+
+namespace {
+
+HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
+  switch (result) {
+    case platform::RewriteResult::Done:
+      return HostsRewriteResult::Done;
+    case platform::RewriteResult::NotFound:
+      return HostsRewriteResult::HostsNotFound;
+    case platform::RewriteResult::ReadFailed:
+      return HostsRewriteResult::CopyFailed;
+    case platform::RewriteResult::WriteFailed:
+      return HostsRewriteResult::AppendFailed;
+    case platform::RewriteResult::ReplaceFailed:
+      break;
+    case platform::RewriteResult::KeptChanging:
+      return HostsRewriteResult::KeptChanging;
+    case platform::RewriteResult::Refused:
+      return HostsRewriteResult::BackupFailed;
+  }
+  return HostsRewriteResult::ReplaceFailed;
+}
+
+// How long a writer of the hosts file waits for another one.
+constexpr std::chrono::milliseconds kHostsLockWait{60000};
+
+// Rewrites the file once its backups are kept: from the content about to be replaced, where
+// the write happens, and never without them.
+//
+// The processes that write the hosts file (the helper for any user, a program run as root) take
+// turns through a lock in the backup folder, so that their backups rotate one after the other.
+// When the lock cannot be made (no backup folder can be), keeping the backups fails and says why.
+HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
+                                    const platform::ContentBuilder& build,
+                                    platform::RewriteReport* report) {
+  const std::string dir = platform::HostsBackupDir();
+  ::mkdir(dir.c_str(), 0700);  // when missing; KeepHostsBackups checks what is there
+  platform::FileLock writers;
+  if (writers.Acquire(platform::JoinPath(dir, kHostsLockName), kHostsLockWait) ==
+      platform::FileLock::Result::TimedOut) {
+    return HostsRewriteResult::KeptChanging;
+  }
+  std::string error;
+  const auto keep = [&error](std::string_view current) { return KeepHostsBackups(current, error); };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep, dir));
+}
+
+}  // namespace
+
+HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string_view entryLines,
+                                       const SectionOptions& options,
+                                       platform::RewriteReport* report) {
+  const std::string section = BuildHostsSection(entryLines, options);
+  const auto build = [&](std::string_view current, platform::ContentPieces& pieces) {
+    ComposeHostsPieces(current, section, pieces);
+  };
+  return BackUpAndRewrite(hostsPath, build, report);
+}
+
+HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
+                                      platform::RewriteReport* report) {
+  const auto build = [](std::string_view current, platform::ContentPieces& pieces) {
+    RemoveDNSFromHostFile(current, pieces);
+  };
+  return BackUpAndRewrite(hostsPath, build, report);
+}
+
+HostsRewriteResult RestoreHostsFile(const std::string& hostsPath, platform::RewriteReport* report) {
+  std::string original;
+  std::string error;
+  if (!ReadOriginalBackup(original, error)) {
+    return error.empty() ? HostsRewriteResult::NoBackup : HostsRewriteResult::BackupFailed;
+  }
+  const auto build = [&original](std::string_view, platform::ContentPieces& pieces) {
+    pieces.push_back(original);
+  };
+  return BackUpAndRewrite(hostsPath, build, report);
+}

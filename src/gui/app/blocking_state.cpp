@@ -1,0 +1,3 @@
+#include "gui/app/blocking_state.h"
+
+std::atomic<bool> g_bBlockingInProgress{false};

@@ -1,0 +1,292 @@
+// The main window: the website table with its commands.
+//
+// Start-up (CQuillmereApp) constructs the window and runs DoModal(): OnInitDialog loads the
+// settings, asks for the login password when one is set (any end but a correct login ends the
+// process with exit code 0), sets the controls up, fills the table and shows the window
+// maximised; the modal run ends with an accepted close request. The window's thread runs every
+// handler and owns the website table, which its list shows through a model. A blocking command
+// applies its marks on a worker thread: the worker takes a copy of the rows when it starts, and
+// hands the settled rows back to the window's thread in one step when it ends.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/hosts/verify.h"
+#include "core/platform/message.h"
+#include "core/report/report.h"
+#include "core/service/blocking_engine.h"
+#include "core/table/website_table.h"
+#include "gui/app/main_layout.h"
+#include "gui/controls/shaded_background.h"
+#include "gui/report/export_command.h"
+#include "gui/settings/settings_dlg.h"
+
+class BannerPicture;
+class CEnhancedListCtrl;
+class CStaticHyperLink;
+class WebsiteTableModel;
+class CxShadeButton;
+class HostsBar;
+class HostsFileWatch;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+inline constexpr const char* kMainWindowCaption = "Korvane Hostgarde";
+inline constexpr const char* kBlockingSuccessMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Successfully Blocked/Unblocked selected Websites on your computer.\n\nYou can close this "
+    "software now, no need to run it in the background.\n\nYou may have to close and reopen the "
+    "applications (like your web browsers) for changes to take effect.");
+inline constexpr const char* kBlockingInProgressMessage = HG_TRANSLATE_NOOP(
+    "Messages", "Website Blocking operation is in progress... Please wait for a while & try again");
+// How long a blocking command shows its marked rows before the worker starts.
+inline constexpr unsigned kMarkedRowsPauseMs = 400;
+// The exit code of a start that ends because settings.db is there but cannot be read whole, or
+// its login password cannot be unsealed.
+inline constexpr int kExitSettingsUnusable = 1;
+
+class CQuillmereDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CQuillmereDlg(QWidget* parent = nullptr);
+  // Waits for a running blocking worker (serving its requests) before the window goes.
+  ~CQuillmereDlg() override;
+
+  // ---- Start-up ----
+
+  // OnInitDialog, then the modal run until an accepted close request. Returns the dialog result.
+  int DoModal();
+  // Hands over settings.db being read on another thread while the window was made: OnInitDialog
+  // then takes that result (and shows its message) instead of reading the file itself.
+  void TakeSettingsBeingRead(std::future<LoadedSettings> pending) {
+    settingsBeingRead_ = std::move(pending);
+  }
+  // Icons, the generator's seed, the settings, the login, InitMainWindowControls, then shows the
+  // window maximised and names the custom websites whose stored domain lists are not valid (they
+  // are left out of the hosts file). Always true. Ends the process with exit code 0 when a login
+  // password is set and the login window ends any other way than with a correct password, and with
+  // kExitSettingsUnusable after its message when settings.db is there but cannot be used.
+  bool OnInitDialog();
+  // The first refresh of the table, the context menu, the decoration of the buttons and labels,
+  // the measures of the layout and the caption. Always 1.
+  int InitMainWindowControls();
+  // True once the window is set up; the layout and the minimum size apply from then on.
+  bool LayoutReady() const { return layoutReady_; }
+
+  // ---- The table and the hosts file ----
+
+  // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
+  // window without saving statuses (kReapplyMode), on the window's thread. 1/0; failures show
+  // their own message. Once the rows are settled the first selected row loses its selection.
+  int PerformBlockingOperation(int mode);
+  // Shows the outcome of a check of what the hosts file blocks: one line under the list (cut to
+  // its width) and, whole, as the tooltip of that line and below the list's own tooltip.
+  void ShowHostsCheck(const VerifyReport& report);
+  // The line under the list; empty until a check has run.
+  QLabel* HostsCheckLine() const { return hostsCheckLine_; }
+  // Rebuilds the table from the settings; the list shows it sorted by the Website column,
+  // ascending.
+  void RefreshListStatus();
+  // Compares the hosts file with the section the table would write and shows the bar above the
+  // list when they differ (hides it when they agree). Nothing while a blocking command runs
+  // (atWorkerEnd: it has handed its rows back and compares as it ends).
+  void CompareHostsFile(bool atWorkerEnd = false);
+  // The bar's Repair (writes the table's section) and Adopt (takes the file's statuses).
+  void RepairHostsFile();
+  void AdoptHostsFile();
+  // The "Hosts File" menu: remove the program's section; restore the file from before the
+  // first block (after showing what changes and asking).
+  void RemoveHostsSection();
+  void RestoreHostsFile();
+  HostsBar* HostsFileBar() const { return hostsBar_; }
+  QMenu* HostsFileMenu() const { return hostsMenu_; }
+  // The table's rows in the order the list shows them, as the Report command writes them.
+  std::vector<ReportRow> ReportRows() const;
+
+  CEnhancedListCtrl& WebsiteList() { return *list_; }
+  WebsiteTable& Table() { return table_; }
+  SettingsData& Settings() { return settings_; }
+  // The settings window, made at the first Settings command; nullptr before.
+  SettingsDlg* SettingsWindow() const { return settingsWindow_.get(); }
+  BlockingEngine& Engine() { return engine_; }
+
+  // ---- Commands (the window's thread) ----
+
+  // Routes a button or menu command id to its handler; unknown ids do nothing.
+  void OnCommand(int id);
+  // Command 1 (the Enter key): refreshes the table; the window stays open. Nothing while the
+  // button is disabled by a blocking operation.
+  void OnOK();
+  // Command 2 (Escape, the close box): refused with a warning while a blocking operation runs,
+  // otherwise ends the modal run. Nothing is saved.
+  void OnCancel();
+  void BlockSelectedWebsite();
+  void UnblockSelectedWebsite();
+  void BlockAllWebsites();
+  void UnblockAllWebsites();
+  // The Settings command: refused while a blocking operation runs; shows the settings window,
+  // then rebuilds the table and re-applies the hosts section as its two change flags ask.
+  void OpenSettings();
+  // The Report command: the rows in display order to the report export.
+  void OnBnClickedButtonExportHtml();
+  // A right click on the list at a screen position: the context menu for the first selected
+  // row, unless a blocking operation runs or no row is selected.
+  void OnRightClickList(const QPoint& globalPos);
+  void OnMenuVisitWebsite();
+  void OnMenuCopyrow();
+  void OnMenuCopyWebsite();
+  void OnMenuCopyDomains();
+  void OnMenuCopyStatus();
+  // The selection changed: Block or Unblock, whichever fits the first selected row, is enabled.
+  void OnListItemChanged();
+  // A hyperlink label in notify mode was clicked: the "About" label opens the About box.
+  void OnLinkClicked(int controlId);
+  // Shows a new About box modally.
+  void ShowAboutBox();
+
+  // ---- Layout ----
+
+  // Moves and sizes the controls and the list's columns for a client area of cx x cy pixels.
+  void LayoutControls(int cx, int cy);
+  const MainWindowMeasures& Measures() const { return measures_; }
+
+  // ---- Controls, by id ----
+
+  CxShadeButton* Button(int id) const;
+  CStaticHyperLink* Link(int id) const;
+  QMenu* ContextMenu() const { return menu_; }
+  QAction* MenuAction(int command) const;
+
+  // ---- The blocking worker ----
+
+  // True from the start of a blocking command's worker until it has re-enabled the buttons.
+  bool IsBlockingWorkerRunning() const { return workerRunning_.load(); }
+  // Serves the worker's requests on this thread until it has ended, then joins it.
+  void WaitForBlockingWorker();
+  // Stops a worker that only checks the hosts file (cutting its check short) and waits for it.
+  void StopHostsCheckWorker();
+
+  // ---- Seams ----
+
+  // The save dialog of the Report command (the platform's file dialog by default).
+  void SetReportSaveDialog(ReportSaveDialog dialog) { reportDialog_ = std::move(dialog); }
+  // Called once, on the window's thread, after the window has been painted for the first time.
+  void SetShownCallback(std::function<void()> callback) { shownCallback_ = std::move(callback); }
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void customEvent(QEvent* event) override;
+
+ private:
+  void CreateControls();
+  // The room the window's screen leaves for the window, without its frame.
+  QSize AvailableSize() const;
+  CxShadeButton* AddButton(int id, const char* caption, const char* name, const QRect& rect);
+  void CreateContextMenu();
+  // The bar, the watch on the hosts file, the "Hosts File" link and its menu.
+  void CreateHostsFileControls();
+  // The bar above the list and the link beside "About", after the layout placed the others.
+  void PlaceHostsFileControls();
+  // Commands that change the table are refused while a blocking command's worker runs.
+  bool BlockingCommandRuns() const;
+  void DecorateControls();
+  QWidget* Control(int id) const;
+
+  // Block, Unblock: marks the first selected row. Block All, Unblock All: marks every row.
+  void MarkSelectedRow(const char* status);
+  void MarkAllRows(const char* status);
+  // Shows the marks, waits, and starts the worker on a copy of the rows.
+  void ApplyMarks();
+  // The apply step, on the worker thread, on the rows as they were marked.
+  void BlockingThreadProc(std::vector<WebsiteRow> rows);
+  // What a command of the hosts file does on its worker, to a copy of the rows: true when it
+  // wrote the table's section, so that the resolver is asked about it afterwards.
+  using HostsFileCommand = std::function<bool(WebsiteTable& work)>;
+  // Repair, Remove and Restore run on a worker as the blocking commands do: the administrator's
+  // password prompt and the helper never hold the window. Afterwards the table is built again
+  // from the settings (rebuild) or takes the worker's rows back in their places.
+  void StartHostsFileWorker(HostsFileCommand command, bool rebuild);
+  void HostsFileThreadProc(std::vector<WebsiteRow> rows, const HostsFileCommand& command,
+                           bool rebuild);
+  // On the window's thread, as a worker starts: the commands that would change the table wait.
+  void DisableCommandButtons();
+  // On the window's thread, once a worker's rows are back: the commands return, and the hosts
+  // file is compared with the table again.
+  void EnableCommandButtons();
+  // A worker's last step: it no longer runs, and a window's thread waiting for it wakes.
+  void FinishWorker();
+  // Takes the selection off the first selected row and repaints the list at once.
+  void DeselectFirstSelectedRow();
+  // On a worker: asks the system's resolver for every host the table's rows block, when the
+  // engine writes the system's hosts file (the only one the resolver reads), and hands the
+  // outcome to the window's thread in one call. Nothing when the check was stopped. The hosts
+  // of blockedBefore (entry lines) that the table no longer blocks are looked for in the lines
+  // outside the section: the check names those that other lines still block.
+  void CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore = {});
+  // The entry lines of the rows blocked now, whatever a command asked for.
+  std::string BlockedEntryLines(const std::vector<WebsiteRow>& rows) const;
+  // Starts a worker that only checks (after the Settings command's re-apply).
+  void StartHostsCheckWorker();
+  // Cuts the check line's text to its width.
+  void ElideHostsCheckLine();
+  // Runs f on the window's thread and waits for it (the worker's way to the buttons).
+  void OnWindowThread(const std::function<void()>& f);
+
+  void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
+
+  SettingsData settings_;  // the in-memory settings
+  std::unique_ptr<SettingsDlg> settingsWindow_;
+  std::future<LoadedSettings> settingsBeingRead_;
+  WebsiteTable table_;
+  WebsiteTableModel* model_;  // owned by the window
+  CEnhancedListCtrl* list_;   // owned by the window
+  BlockingEngine engine_;
+
+  QIcon appIcon_;
+  BannerPicture* banner_ = nullptr;
+  QFrame* separator_ = nullptr;
+  std::map<int, CxShadeButton*> buttons_;
+  std::map<int, CStaticHyperLink*> links_;
+  QMenu* menu_ = nullptr;
+  std::map<int, QAction*> menuActions_;
+
+  bool layoutReady_ = false;
+  bool resizing_ = false;
+  MainWindowMeasures measures_;
+  ShadedBackground background_;
+
+  std::thread worker_;
+  std::atomic<bool> workerRunning_{false};
+  // The running worker only checks the hosts file (read and written on the window's thread).
+  bool checkOnlyWorker_ = false;
+  std::atomic<bool> stopHostsCheck_{false};  // cuts a running check short
+
+  HostsBar* hostsBar_ = nullptr;
+  HostsFileWatch* hostsWatch_ = nullptr;
+  QMenu* hostsMenu_ = nullptr;
+
+  QLabel* hostsCheckLine_ = nullptr;
+  std::string hostsCheckSummary_;
+
+  ReportSaveDialog reportDialog_;
+  std::function<void()> shownCallback_;
+};

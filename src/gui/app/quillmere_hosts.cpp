@@ -1,0 +1,106 @@
+// The main window and the hosts file: the bar that tells when the file and the table disagree,
+// the watch on the file, and the "Hosts File" menu.
+#include <QAction>
+#include <QMenu>
+
+#include "core/hosts/compare.h"
+#include "gui/app/blocking_state.h"
+#include "gui/app/hosts_bar.h"
+#include "gui/app/quillmere_dlg.h"
+#include "gui/controls/enhanced_list.h"
+#include "gui/controls/hyperlink.h"
+
+namespace {
+
+// The room between the "Hosts File" link and the "About" link.
+constexpr int kLinkGap = 14;
+
+}  // namespace
+
+void CQuillmereDlg::CreateHostsFileControls() {
+  hostsBar_ = new HostsBar(this);
+  connect(hostsBar_, &HostsBar::repairClicked, this, &CQuillmereDlg::RepairHostsFile);
+  connect(hostsBar_, &HostsBar::adoptClicked, this, &CQuillmereDlg::AdoptHostsFile);
+
+  hostsWatch_ = new HostsFileWatch(this);
+  connect(hostsWatch_, &HostsFileWatch::changed, this, [this] { CompareHostsFile(); });
+
+  hostsMenu_ = new QMenu(this);
+  hostsMenu_->setObjectName("hostsFileMenu");
+  QAction* remove = hostsMenu_->addAction(tr(kRemoveHostsSectionText));
+  remove->setObjectName("removeHostsSectionAction");
+  connect(remove, &QAction::triggered, this, &CQuillmereDlg::RemoveHostsSection);
+  QAction* restore = hostsMenu_->addAction(tr(kRestoreHostsFileText));
+  restore->setObjectName("restoreHostsFileAction");
+  connect(restore, &QAction::triggered, this, &CQuillmereDlg::RestoreHostsFile);
+}
+
+void CQuillmereDlg::PlaceHostsFileControls() {
+  // The layout has just given the list its whole place: the bar takes the top of it.
+  list_->setGeometry(hostsBar_->Place(list_->geometry()));
+  CStaticHyperLink* link = Link(kIdHostsFileLink);
+  const CStaticHyperLink* about = Link(kIdAbout);
+  if (link != nullptr && about != nullptr) {
+    link->resize(link->sizeHint().width(), link->height());
+    link->move(about->x() - kLinkGap - link->width(), about->y());
+    link->show();
+  }
+}
+
+bool CQuillmereDlg::BlockingCommandRuns() const {
+  return g_bBlockingInProgress.load() || (workerRunning_.load() && !checkOnlyWorker_);
+}
+
+void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
+  if (hostsBar_ == nullptr || (!atWorkerEnd && BlockingCommandRuns())) {
+    return;
+  }
+  hostsWatch_->Watch(engine_.HostsPath());
+  HostsComparison comparison;
+  std::vector<std::string> texts;
+  if (engine_.CompareWithHostsFile(table_, comparison)) {
+    texts = comparison.Texts();
+  }
+  // A hosts file that cannot be read is the blocking operation's to report, when it runs.
+  if (hostsBar_->ShowDifferences(texts) && layoutReady_) {
+    LayoutControls(width(), height());
+  }
+}
+
+void CQuillmereDlg::RepairHostsFile() {
+  // The table's statuses are the stored ones: nothing new to save.
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.PerformBlockingOperation(work, kReapplyMode);
+        return engine_.LastRewriteResult() == HostsRewriteResult::Done;
+      },
+      false);
+}
+
+void CQuillmereDlg::AdoptHostsFile() {
+  // Only settings.db changes: no password prompt, nothing to wait for.
+  if (BlockingCommandRuns()) {
+    return;
+  }
+  StopHostsCheckWorker();
+  engine_.AdoptHostsFile(table_);
+  RefreshListStatus();
+}
+
+void CQuillmereDlg::RemoveHostsSection() {
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.RemoveProgramSection(work);
+        return false;
+      },
+      true);
+}
+
+void CQuillmereDlg::RestoreHostsFile() {
+  StartHostsFileWorker(
+      [this](WebsiteTable& work) {
+        engine_.RestoreOriginalHostsFile(work);
+        return false;
+      },
+      true);
+}

@@ -1,0 +1,751 @@
+// What a user who does not use a mouse, uses a screen reader or a dark theme meets: the
+// accessible tree of each window, the way Tab walks through it and the keys that act, and the
+// contrast of the captions and links as they are drawn, under Fusion's light palette and a dark
+// one. The pictures of the main window that the README shows are saved here too.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/hosts/compare.h"
+#include "core/hosts/verify.h"
+#include "core/service/blocking_engine.h"
+#include "gui/app/about_dlg.h"
+#include "gui/app/hosts_bar.h"
+#include "gui/app/main_layout.h"
+#include "gui/app/quillmere_app.h"
+#include "gui/app/quillmere_dlg.h"
+#include "gui/controls/contrast.h"
+#include "gui/controls/enhanced_list.h"
+#include "gui/controls/hyperlink.h"
+#include "gui/controls/list_core.h"
+#include "gui/controls/qt_shade.h"
+#include "gui/controls/shade_button.h"
+#include "gui/login/login_dlg.h"
+#include "gui/platform/qt_message.h"
+#include "gui/settings/settings_dlg.h"
+#include "message_recorder.h"
+#include "scratch_dir.h"
+
+namespace {
+
+QString ShotPath(const std::string& name) {
+  QDir().mkpath(HG_SCREENSHOT_DIR);
+  return QString(HG_SCREENSHOT_DIR) + "/" + QString::fromStdString(name);
+}
+
+// Fusion's own palette, and a dark one as dark desktop themes give it.
+QPalette LightPalette() {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  return fusion->standardPalette();
+}
+
+QPalette DarkPalette() {
+  const QColor window(53, 53, 53);
+  QPalette p(window, window);  // button and window; light, dark, mid and shadow follow
+  p.setColor(QPalette::WindowText, Qt::white);
+  p.setColor(QPalette::Base, QColor(42, 42, 42));
+  p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+  p.setColor(QPalette::Text, Qt::white);
+  p.setColor(QPalette::ButtonText, Qt::white);
+  p.setColor(QPalette::BrightText, Qt::red);
+  p.setColor(QPalette::Link, QColor(42, 130, 218));
+  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  p.setColor(QPalette::HighlightedText, Qt::black);
+  p.setColor(QPalette::ToolTipBase, QColor(25, 25, 25));
+  p.setColor(QPalette::ToolTipText, Qt::white);
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+  return p;
+}
+
+// The application's palette for a while.
+class PaletteScope {
+ public:
+  explicit PaletteScope(const QPalette& palette) : before_(QApplication::palette()) {
+    QApplication::setPalette(palette);
+  }
+  ~PaletteScope() { QApplication::setPalette(before_); }
+
+ private:
+  QPalette before_;
+};
+
+// A main window on a scratch hosts file and settings.db: one custom website, two blocked
+// websites, a check line under the list.
+struct MainWindowFixture {
+  ScratchDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<CQuillmereDlg> dlg;
+
+  MainWindowFixture() {
+    WriteFileBytes(dir.File("hosts"), "127.0.0.1 localhost\n");
+    dlg = std::make_unique<CQuillmereDlg>();
+    dlg->Settings().SetSettingsFilePath(dir.File("settings.db"));
+    dlg->Engine().SetHostsPath(dir.File("hosts"));
+    dlg->OnInitDialog();
+    dlg->Settings().AddWebsiteListToFile("News Portal", "news.example,www.news.example");
+    dlg->Settings().builtinSiteStatus[0] = 1;
+    dlg->Settings().builtinSiteStatus[5] = 1;
+    dlg->RefreshListStatus();
+    // The hosts file blocks what the table shows, as after a blocking command: no bar.
+    dlg->PerformBlockingOperation(kReapplyMode);
+    dlg->RefreshListStatus();
+    VerifyReport check;
+    check.websites = 2;
+    check.names = 17;
+    dlg->ShowHostsCheck(check);
+  }
+  CQuillmereDlg& operator*() { return *dlg; }
+  CQuillmereDlg* operator->() { return dlg.get(); }
+};
+
+// ---- The accessible tree ----
+
+struct Node {
+  QAccessible::Role role;
+  std::string name;
+  bool invisible;
+  int depth;
+};
+
+void Walk(QAccessibleInterface* iface, int depth, std::vector<Node>& out) {
+  if (iface == nullptr || !iface->isValid()) {
+    return;
+  }
+  out.push_back({iface->role(), iface->text(QAccessible::Name).toStdString(),
+                 bool(iface->state().invisible), depth});
+  for (int i = 0; i < iface->childCount(); ++i) {
+    QAccessibleInterface* child = iface->child(i);
+    ASSERT_NE(child, nullptr) << "child " << i << " of " << out.back().name;
+    EXPECT_EQ(iface->indexOfChild(child), i) << out.back().name;
+    Walk(child, depth + 1, out);
+  }
+}
+
+std::vector<Node> Tree(QWidget& window) {
+  std::vector<Node> nodes;
+  Walk(QAccessible::queryAccessibleInterface(&window), 0, nodes);
+  return nodes;
+}
+
+bool Has(const std::vector<Node>& nodes, QAccessible::Role role, const std::string& name) {
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&](const Node& n) { return n.role == role && n.name == name; });
+}
+
+class AccessibleTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // No screen reader listens here: the updates go nowhere, but the tree is built as for one.
+    QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    QAccessible::setActive(true);
+  }
+};
+
+TEST_F(AccessibleTree, MainWindowNamesItsControlsAndHidesWhatIsHidden) {
+  MainWindowFixture main;
+  const std::vector<Node> nodes = Tree(*main);
+  ASSERT_FALSE(nodes.empty());
+  EXPECT_EQ(nodes[0].role, QAccessible::Dialog);
+  EXPECT_EQ(nodes[0].name, "Korvane Hostgarde");
+  for (const char* button :
+       {"Block", "Unblock", "Block All", "Unblock All", "Settings", "Report"}) {
+    EXPECT_TRUE(Has(nodes, QAccessible::Button, button)) << button;
+  }
+  EXPECT_TRUE(Has(nodes, QAccessible::Link, "About"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Link, "Help"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Table, "Websites"));
+  // The list: three columns, and cells without the blank before a website's name.
+  for (const char* header : {"Website", "Website Domains List", "Current Status"}) {
+    EXPECT_TRUE(Has(nodes, QAccessible::ColumnHeader, header)) << header;
+  }
+  EXPECT_TRUE(Has(nodes, QAccessible::Cell, "Reddit"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Cell, "News Portal"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Cell, "Blocked"));
+  for (const Node& n : nodes) {
+    EXPECT_FALSE(n.invisible) << n.name;
+    EXPECT_EQ(n.name.find("Refresh"), std::string::npos) << "a hidden button shows";
+    EXPECT_FALSE(n.role == QAccessible::ColumnHeader &&
+                 (n.name.empty() || n.name.find("Color Code") != std::string::npos))
+        << "a column of no width shows: '" << n.name << "'";
+    EXPECT_FALSE(n.role == QAccessible::Cell && !n.name.empty() && n.name[0] == ' ') << n.name;
+  }
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&main->WebsiteList());
+  ASSERT_NE(list->tableInterface(), nullptr);
+  EXPECT_EQ(list->tableInterface()->columnCount(), 3);
+  EXPECT_EQ(list->tableInterface()->rowCount(), main->Table().RowCount());
+  QAccessibleInterface* reddit = nullptr;
+  for (int row = 0; row < list->tableInterface()->rowCount(); ++row) {
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+    if (cell->text(QAccessible::Name) == "Reddit") {
+      reddit = list->tableInterface()->cellAt(row, 2);
+    }
+  }
+  ASSERT_NE(reddit, nullptr);
+  EXPECT_EQ(reddit->text(QAccessible::Name).toStdString(), "Blocked");
+}
+
+TEST_F(AccessibleTree, SettingsAndLoginFieldsAreNamed) {
+  MainWindowFixture main;
+  SettingsDlg settings(main->Settings(), main.dlg.get());
+  settings.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+  const std::vector<Node> nodes = Tree(settings);
+  for (const char* field : {"Website Name", "Website Domains/Subdomains List", "Login Password"}) {
+    EXPECT_TRUE(Has(nodes, QAccessible::EditableText, field)) << field;
+  }
+  EXPECT_TRUE(Has(nodes, QAccessible::Table, "Custom Websites"));
+  EXPECT_TRUE(Has(nodes, QAccessible::ColumnHeader, "Website Name"));
+  EXPECT_TRUE(Has(nodes, QAccessible::ColumnHeader, "Website List"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Cell, "News Portal"));
+  EXPECT_TRUE(Has(nodes, QAccessible::Link, "See Examples Here"));
+  for (const Node& n : nodes) {
+    EXPECT_FALSE(n.invisible) << n.name;
+    EXPECT_FALSE(n.role == QAccessible::ColumnHeader && n.name.empty()) << "the status column";
+    EXPECT_NE(n.name, "0") << "the status column's cells";
+  }
+  settings.hide();
+
+  CLoginDlg login(nullptr, "secret");
+  login.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+  const std::vector<Node> loginNodes = Tree(login);
+  EXPECT_TRUE(Has(loginNodes, QAccessible::EditableText, "Login Password"));
+  EXPECT_TRUE(Has(loginNodes, QAccessible::Button, "Login"));
+  EXPECT_TRUE(Has(loginNodes, QAccessible::Button, "Cancel"));
+}
+
+// ---- The keyboard ----
+
+// The controls that Tab reaches from the first one, in order, until it comes round again.
+std::vector<std::string> TabWalk(QWidget& window, QWidget* first) {
+  QApplication::setActiveWindow(&window);
+  first->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || (i > 0 && focused == first)) {
+      break;
+    }
+    names.push_back(focused->objectName().toStdString());
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  return names;
+}
+
+TEST(Keyboard, TabReachesEveryCommandOfTheMainWindow) {
+  MainWindowFixture main;
+  EXPECT_EQ(TabWalk(*main, &main->WebsiteList()),
+            (std::vector<std::string>{"websiteList", "blockButton", "unblockButton",
+                                      "blockAllButton", "unblockAllButton", "settingsButton",
+                                      "reportButton", "hostsFileLink", "aboutLink", "helpLink"}));
+}
+
+TEST(Keyboard, LinksActOnEnterSpaceAndF1) {
+  MainWindowFixture main;
+  std::vector<std::string> opened;
+  const auto before =
+      CStaticHyperLink::SetLauncher([&](const std::string& url) { opened.push_back(url); });
+  CStaticHyperLink* help = main->Link(kIdHelp);
+  CStaticHyperLink* about = main->Link(kIdAbout);
+  QApplication::setActiveWindow(main.dlg.get());
+
+  help->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(help, Qt::Key_Space);
+  QTest::keyClick(help, Qt::Key_Return);
+  main->WebsiteList().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&main->WebsiteList(), Qt::Key_F1);
+  EXPECT_EQ(opened, std::vector<std::string>(3, help->LinkUrl()));
+
+  // Enter on "About" opens the About box.
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->objectName().toStdString();
+      box->close();
+    }
+  });
+  about->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(about, Qt::Key_Return);
+  EXPECT_EQ(shown, "aboutDialog");
+  CStaticHyperLink::SetLauncher(before);
+}
+
+TEST(Keyboard, TheContextMenuOpensFromTheKeyboard) {
+  MainWindowFixture main;
+  QApplication::setActiveWindow(main.dlg.get());
+  CEnhancedListCtrl& list = main->WebsiteList();
+  list.setFocus(Qt::TabFocusReason);
+  list.SetItemSelected(2, true);
+  list.SetFocusedItem(2);
+  QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_TRUE(main->ContextMenu()->isVisible());
+  main->ContextMenu()->hide();
+  QTest::keyClick(&list, Qt::Key_Menu);
+  EXPECT_TRUE(main->ContextMenu()->isVisible());
+  main->ContextMenu()->hide();
+}
+
+TEST(Keyboard, CtrlAndAColumnNumberSortsAsAHeaderClickDoes) {
+  MainWindowFixture main;
+  QApplication::setActiveWindow(main.dlg.get());
+  CEnhancedListCtrl& list = main->WebsiteList();
+  list.setFocus(Qt::TabFocusReason);
+  const auto cells = [&](int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+      texts.push_back(list.GetItemText(row, column, 256));
+    }
+    return texts;
+  };
+  const auto sorted = [](std::vector<std::string> texts, bool ascending) {
+    std::stable_sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+      return ascending ? CompareSortTexts(a, b) < 0 : CompareSortTexts(b, a) < 0;
+    });
+    return texts;
+  };
+  using Mark = CHeaderCtrlEx::SortMark;
+  const CHeaderCtrlEx& header = *list.GetHeaderCtrl();
+  QHeaderView* view = list.header();
+  const auto clickHeader = [&](int column) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->sectionViewportPosition(column) + 20, view->height() / 2));
+  };
+
+  // Ctrl+2 sorts by the second column; again, the other way; then a click on that header goes on
+  // from where the keys left it.
+  QTest::keyClick(&list, Qt::Key_2, Qt::ControlModifier);
+  const std::vector<std::string> first = cells(kColumnDomains);
+  const Mark firstMark = header.SortMarkOf(kColumnDomains);
+  ASSERT_NE(firstMark, Mark::None);
+  const bool up = first == sorted(first, true);
+  EXPECT_EQ(first, sorted(first, up));
+  QTest::keyClick(&list, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(cells(kColumnDomains), sorted(first, !up));
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), firstMark == Mark::Up ? Mark::Down : Mark::Up);
+  clickHeader(kColumnDomains);
+  EXPECT_EQ(cells(kColumnDomains), first);
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), firstMark);
+
+  // The number counts the columns as they are shown: moved first, Current Status is Ctrl+1.
+  view->moveSection(view->visualIndex(kColumnStatus), 0);
+  QTest::keyClick(&list, Qt::Key_1, Qt::ControlModifier);
+  const Mark statusMark = header.SortMarkOf(kColumnStatus);
+  ASSERT_NE(statusMark, Mark::None);
+  EXPECT_EQ(header.SortMarkOf(kColumnDomains), Mark::None);
+  const std::vector<std::string> statuses = cells(kColumnStatus);
+  EXPECT_TRUE(statuses == sorted(statuses, true) || statuses == sorted(statuses, false));
+  // A number past the columns shown does nothing.
+  const std::vector<std::string> before = cells(kColumnWebsite);
+  QTest::keyClick(&list, Qt::Key_9, Qt::ControlModifier);
+  EXPECT_EQ(cells(kColumnWebsite), before);
+  EXPECT_EQ(header.SortMarkOf(kColumnStatus), statusMark);
+}
+
+TEST(Keyboard, SettingsWindowCommandsHaveKeys) {
+  MainWindowFixture main;
+  SettingsDlg settings(main->Settings(), main.dlg.get());
+  settings.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+  auto* link = settings.findChild<CStaticHyperLink*>("examplesLink");
+  EXPECT_EQ(TabWalk(settings, link),
+            (std::vector<std::string>{"examplesLink", "nameEdit", "domainsEdit", "addButton",
+                                      "websiteList", "passwordEdit", "saveButton", "closeButton"}));
+  CEnhancedListCtrl& list = settings.WebsiteList();
+  list.setFocus(Qt::TabFocusReason);
+  list.SetItemSelected(0, true);
+  QTest::keyClick(&list, Qt::Key_F2);  // Edit
+  EXPECT_EQ(settings.findChild<QLineEdit*>("nameEdit")->text(), "News Portal");
+  EXPECT_EQ(settings.AddButtonCaption(), "Update");
+
+  // The menu key opens the list's menu (Edit, Remove, the copy commands).
+  std::vector<std::string> items;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+          items.push_back(action->text().toStdString());
+        }
+      }
+      menu->close();
+    }
+  });
+  list.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&list, Qt::Key_Menu);
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"Edit", "Remove", "Copy Website Name", "Copy Website List"}));
+
+  main.messages.AnswerNext(platform::MessageAnswer::Yes);
+  SettingsDlg::AnimationPause pause = SettingsDlg::SetAnimationPause([](int) {});
+  list.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&list, Qt::Key_Delete);  // Remove, after the question
+  SettingsDlg::SetAnimationPause(pause);
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(main->Settings().customSiteCount, 0u);
+  settings.hide();
+}
+
+// ---- Contrast, measured from what is drawn ----
+
+// The contrast of a caption against what lies behind it: the window is drawn with the control's
+// text and without it; at every pixel drawn in the text's colour (the letters' cores, not their
+// smoothed edges) the text's colour is compared with that pixel as drawn without the text. Gives
+// the smallest ratio over those pixels, and how many there were.
+struct Measured {
+  double ratio = 0;
+  int pixels = 0;
+};
+
+Measured CaptionContrast(QWidget& window, QWidget& control, ColorRef pen,
+                         const std::function<void(bool)>& showText) {
+  const QRect area(control.mapTo(&window, QPoint(0, 0)), control.size());
+  const QImage with = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  showText(false);
+  const QImage without = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  showText(true);
+  Measured m{100.0, 0};
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const QRgb a = with.pixel(x, y);
+      const QRgb b = without.pixel(x, y);
+      const bool inPen = std::abs(qRed(a) - RedOf(pen)) <= 12 &&
+                         std::abs(qGreen(a) - GreenOf(pen)) <= 12 &&
+                         std::abs(qBlue(a) - BlueOf(pen)) <= 12;
+      if (a == b || !inPen) {
+        continue;
+      }
+      ++m.pixels;
+      m.ratio = std::min(m.ratio, ContrastRatio(pen, Rgb(qRed(b), qGreen(b), qBlue(b))));
+    }
+  }
+  return m;
+}
+
+void Hover(QWidget* control, bool over) {
+  if (over) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+  } else {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(control, &leave);
+  }
+}
+
+TEST(Contrast, CaptionsAndLinksReadOnTheirFacesInLightAndDarkPalettes) {
+  struct Theme {
+    const char* name;
+    QPalette palette;
+  };
+  const Theme themes[] = {{"light", LightPalette()}, {"dark", DarkPalette()}};
+  for (const Theme& theme : themes) {
+    SCOPED_TRACE(theme.name);
+    PaletteScope scope(theme.palette);
+    MainWindowFixture main;
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1280, 800);
+    QApplication::processEvents();
+    for (int id : {kIdBlock, kIdBlockAll, kIdSettings, kIdReport}) {
+      CxShadeButton* button = main->Button(id);
+      const QString caption = button->text();
+      auto show = [&](bool on) { button->setText(on ? caption : QString()); };
+      for (bool over : {false, true}) {
+        Hover(button, over);
+        const Measured m = CaptionContrast(
+            *main, *button, over ? button->HoverTextColor() : button->TextColor(), show);
+        const ColorRef pen = over ? button->HoverTextColor() : button->TextColor();
+        std::printf("contrast %s %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
+                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
+        EXPECT_GE(m.pixels, 5) << caption.toStdString();
+        EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
+      }
+      Hover(button, false);
+    }
+    for (int id : {kIdHelp, kIdAbout}) {
+      CStaticHyperLink* link = main->Link(id);
+      const QString caption = link->text();
+      auto show = [&](bool on) { link->setText(on ? caption : QString()); };
+      for (bool over : {false, true}) {
+        Hover(link, over);
+        const Measured m = CaptionContrast(*main, *link, link->CurrentColor(), show);
+        const ColorRef pen = link->CurrentColor();
+        std::printf("contrast %s link %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
+                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
+        EXPECT_GE(m.pixels, 5) << caption.toStdString();
+        EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
+      }
+      Hover(link, false);
+    }
+    // The line under the list, and a blocked website's red row.
+    QLabel* line = main->HostsCheckLine();
+    const QString lineText = line->text();
+    const Measured check =
+        CaptionContrast(*main, *line, FromQColor(line->palette().color(QPalette::WindowText)),
+                        [&](bool on) { line->setText(on ? lineText : QString()); });
+    const ColorRef linePen = FromQColor(line->palette().color(QPalette::WindowText));
+    std::printf("contrast %s check line: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
+                RedOf(linePen), GreenOf(linePen), BlueOf(linePen), check.ratio, check.pixels);
+    EXPECT_GE(check.ratio, kTextContrast);
+    EXPECT_TRUE(main->grab().save(ShotPath(std::string("contrast-main-") + theme.name + ".png")));
+  }
+}
+
+TEST(Contrast, TheFocusFrameOfAShadedButtonStandsOut) {
+  for (const QPalette& palette : {LightPalette(), DarkPalette()}) {
+    PaletteScope scope(palette);
+    MainWindowFixture main;
+    QApplication::setActiveWindow(main.dlg.get());
+    CxShadeButton* button = main->Button(kIdSettings);
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const QRgb frame = button->FocusFrameColor().rgb();
+    int framePixels = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+      for (int x = 0; x < focused.width(); ++x) {
+        framePixels += (focused.pixel(x, y) & 0xFFFFFF) == (frame & 0xFFFFFF) &&
+                               unfocused.pixel(x, y) != focused.pixel(x, y)
+                           ? 1
+                           : 0;
+      }
+    }
+    // Two pixels wide all round, less the corners the margin leaves.
+    EXPECT_GE(framePixels, 2 * (button->width() + button->height()));
+    EXPECT_GE(ContrastRatio(FromQColor(button->FocusFrameColor()),
+                            FromQColor(palette.color(QPalette::Button))),
+              3.0);
+    focused.save(ShotPath(
+        std::string("focused-button-") +
+        (IsLightColor(FromQColor(palette.color(QPalette::Button))) ? "light" : "dark") + ".png"));
+  }
+}
+
+// ---- The README's pictures ----
+
+TEST(ReadmePictures, MainWindowLightAt1280x800AndDarkAt1920x1080) {
+  struct Picture {
+    const char* name;
+    QPalette palette;
+    QSize size;
+  };
+  const Picture pictures[] = {{"main-window-light-1280x800.png", LightPalette(), {1280, 800}},
+                              {"main-window-dark-1920x1080.png", DarkPalette(), {1920, 1080}}};
+  for (const Picture& picture : pictures) {
+    PaletteScope scope(picture.palette);
+    MainWindowFixture main;
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(picture.size);
+    main->WebsiteList().SetItemSelected(3, true);
+    QApplication::processEvents();
+    ASSERT_EQ(main->size(), picture.size);
+    EXPECT_TRUE(main->grab().save(ShotPath(picture.name)));
+  }
+  PaletteScope dark(DarkPalette());
+  MainWindowFixture main;
+  SettingsDlg settings(main->Settings(), main.dlg.get());
+  settings.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+  EXPECT_TRUE(settings.grab().save(ShotPath("settings-window-dark.png")));
+  settings.hide();
+}
+
+// ---- Translations ----
+
+// The program in German for a while: the locale, and the translations it asks for.
+class GermanScope {
+ public:
+  GermanScope() : before_(QLocale()) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    installed_ = InstallTranslations(QLocale());
+  }
+  ~GermanScope() {
+    InstallTranslations(QLocale(QLocale::English));
+    QLocale::setDefault(before_);
+  }
+  bool Installed() const { return installed_; }
+
+ private:
+  QLocale before_;
+  bool installed_ = false;
+};
+
+TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
+  {
+    GermanScope german;
+    ASSERT_TRUE(german.Installed());
+    MainWindowFixture main;
+    EXPECT_EQ(main->Button(kIdBlock)->text().toStdString(), "Sperren");
+    EXPECT_EQ(main->Button(kIdUnblockAll)->text().toStdString(), "Alle freigeben");
+    EXPECT_EQ(main->Link(kIdHelp)->text().toStdString(), "Hilfe");
+    QAbstractItemModel* model = main->WebsiteList().model();
+    EXPECT_EQ(model->headerData(kColumnStatus, Qt::Horizontal).toString().toStdString(),
+              "Aktueller Status");
+    std::set<std::string> statuses;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      statuses.insert(model->index(row, kColumnStatus).data().toString().toStdString());
+    }
+    EXPECT_EQ(statuses, (std::set<std::string>{"Gesperrt", "Nicht gesperrt"}));
+    // The table itself, and so the reports and the clipboard, keep the statuses in English.
+    for (int row = 0; row < main->Table().RowCount(); ++row) {
+      const std::string& status = main->Table().Cell(row, kColumnStatus);
+      EXPECT_TRUE(status == "Blocked" || status == "Not Blocked") << status;
+    }
+    EXPECT_EQ(main->Link(kIdHostsFileLink)->text().toStdString(), "hosts-Datei");
+    std::vector<std::string> hostsMenu;
+    for (QAction* action : main->findChild<QMenu*>("hostsFileMenu")->actions()) {
+      hostsMenu.push_back(action->text().toStdString());
+    }
+    EXPECT_EQ(hostsMenu, (std::vector<std::string>{
+                             "Den Abschnitt des Programms aus der hosts-Datei entfernen",
+                             "Die hosts-Datei so wiederherstellen, wie sie vor dem ersten Sperren "
+                             "war"}));
+    EXPECT_EQ(main->findChild<QPushButton*>("repairButton")->text().toStdString(), "Reparieren");
+    EXPECT_EQ(main->findChild<QPushButton*>("adoptButton")->text().toStdString(), "Übernehmen");
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(main->findChild<QLabel*>("hostsCheckLine")->text().toStdString().rfind("Alle ", 0),
+              0u)
+        << main->findChild<QLabel*>("hostsCheckLine")->text().toStdString();
+    EXPECT_TRUE(main->grab().save(ShotPath("main-window-de.png")));
+
+    // The settings window edits in German: the mode of its Add / Update button is read from the
+    // translated caption.
+    SettingsDlg settings(main->Settings(), main.dlg.get());
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    EXPECT_EQ(settings.windowTitle().toStdString(), "Einstellungen - Hostgarde");
+    EXPECT_TRUE(settings.grab().save(ShotPath("settings-window-de.png")));
+    settings.WebsiteList().SetItemSelected(0, true);
+    settings.OnEditWebsite();
+    EXPECT_EQ(settings.AddButtonCaption(), "Übernehmen");
+    settings.findChild<QLineEdit*>("domainsEdit")->setText("news.example,live.news.example");
+    SettingsDlg::AnimationPause pause = SettingsDlg::SetAnimationPause([](int) {});
+    settings.OnBnClickedAddSource();
+    SettingsDlg::SetAnimationPause(pause);
+    EXPECT_EQ(settings.AddButtonCaption(), "Hinzufügen");
+    EXPECT_EQ(main->Settings().customSiteLists[0], "news.example,live.news.example");
+    EXPECT_TRUE(main.messages.Texts().empty());
+    settings.hide();
+  }
+
+  // A message through the message box the program installs: a whole text, and one filled in
+  // with a path.
+  GermanScope german;
+  platform::InstallQtMessageHandler();
+  // The sentences the program composes: the check line, the hosts file's differences and the
+  // restore summary, with the German form for each count.
+  VerifyReport passed;
+  passed.names = 1;
+  passed.websites = 1;
+  EXPECT_EQ(VerifySummary(passed), "1 Name von 1 Website wird zu 0.0.0.0 und :: aufgelöst");
+  passed.names = 4;
+  passed.websites = 2;
+  EXPECT_EQ(VerifySummary(passed),
+            "Alle 4 Namen von 2 Websites werden zu 0.0.0.0 und :: aufgelöst");
+  VerifyReport leaked = passed;
+  leaked.timeLimit = std::chrono::seconds(3);
+  leaked.problems = {{"hulu.com",
+                      AF_INET,
+                      LookupOutcome::kElsewhere,
+                      {"10.0.0.1"},
+                      LeakCause::kForeignLine,
+                      "10.0.0.1"},
+                     {"www.hulu.com", AF_INET, LookupOutcome::kTimedOut, {}, LeakCause::kNone, ""}};
+  EXPECT_EQ(VerifySummary(leaked),
+            "1 von 4 Namen werden noch anders aufgelöst: hulu.com (10.0.0.1). Wahrscheinliche "
+            "Ursache: eine Zeile der hosts-Datei außerhalb des Abschnitts des Programms ordnet "
+            "ihn 10.0.0.1 zu; 1 von 4 Namen haben innerhalb von 3 s nicht geantwortet");
+  const std::string details = VerifyDetails(leaked);
+  EXPECT_NE(details.find("www.hulu.com (IPv4): keine Antwort innerhalb von 3 s"), std::string::npos)
+      << details;
+  EXPECT_NE(details.find("Entfernen oder ändern Sie die Zeilen"), std::string::npos) << details;
+  VerifyReport edited = passed;
+  edited.problems = {{"hulu.com",
+                      AF_INET,
+                      LookupOutcome::kElsewhere,
+                      {"1.2.3.4"},
+                      LeakCause::kEditedSection,
+                      "1.2.3.4"}};
+  edited.stillBlocked = {{"www.reddit.com", {3}}, {"reddit.com", {4, 9}}};
+  EXPECT_EQ(VerifySummary(edited),
+            "1 von 4 Namen werden noch anders aufgelöst: hulu.com (1.2.3.4). Wahrscheinliche "
+            "Ursache: eine Zeile im Abschnitt des Programms ordnet ihn 1.2.3.4 zu: ein anderes "
+            "Programm hat den Abschnitt bearbeitet; 2 freigegebene Namen werden noch von anderen "
+            "Zeilen der hosts-Datei gesperrt: www.reddit.com (Zeile 3), reddit.com (Zeilen 4, 9)");
+  const std::string editedDetails = VerifyDetails(edited);
+  EXPECT_NE(editedDetails.find("\n  reddit.com: freigegeben, aber noch gesperrt durch Zeilen 4, 9 "
+                               "der hosts-Datei\n"),
+            std::string::npos)
+      << editedDetails;
+  EXPECT_NE(editedDetails.find("Diese Zeilen liegen außerhalb des Abschnitts des Programms"),
+            std::string::npos)
+      << editedDetails;
+  HostsComparison comparison;
+  comparison.inStep = false;
+  comparison.blockedNotShown = {"Hulu"};
+  comparison.strayLines = {"0.0.0.0 a.example", "0.0.0.0 b.example"};
+  EXPECT_EQ(comparison.Texts(),
+            (std::vector<std::string>{
+                "Die hosts-Datei sperrt 1 Website, die die Tabelle als nicht gesperrt zeigt: Hulu",
+                "2 Zeilen im Abschnitt gehören zu keiner Website der Tabelle: 0.0.0.0 a.example, "
+                "0.0.0.0 b.example"}));
+  EXPECT_EQ(RestoreSummaryText({{"127.0.0.1 old"}, {}}),
+            "1 Zeile kommt zurück:\n  + 127.0.0.1 old\n0 Zeilen fallen weg.\n");
+
+  // Every box that opens is read and closed.
+  std::vector<std::string> shown;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown.push_back(box->text().toStdString());
+      box->close();
+    }
+  });
+  closer.start();
+  platform::ShowMessage(nullptr, kBlockFailedMessage, platform::MessageIcon::Error);
+  ScratchDir dir;
+  SettingsData settings;
+  settings.SetSettingsFilePath(dir.File("settings.db"));
+  EXPECT_EQ(settings.AddWebsiteListToFile("News", "news.example"), 0);  // no file yet
+  closer.stop();
+  platform::SetMessageHandler({});
+  platform::SetMessageTranslator({});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].rfind("Websites konnten nicht gesperrt oder freigegeben werden.", 0), 0u)
+      << shown[0];
+  EXPECT_NE(shown[0].find("sudo"), std::string::npos);
+  EXPECT_EQ(shown[1], "Die Einstellungsdatei " + dir.File("settings.db") +
+                          " wurde nicht gefunden. Bitte prüfen Sie dies oder starten Sie dieses "
+                          "Programm neu, um eine neue Einstellungsdatei anzulegen.");
+}
+
+}  // namespace
