@@ -77,6 +77,7 @@ CliRun Collect(pid_t pid, const std::string& io) {
 
 // Starts the program with an argument vector in a session of its own: it has no terminal.
 pid_t StartCli(const std::string& exe, std::vector<std::string> args, const std::string& io) {
+  // Made anew by whoever runs the program (root, or a user in the same scratch folder).
   ::unlink((io + "/stdout").c_str());
   ::unlink((io + "/stderr").c_str());
   args.insert(args.begin(), exe);
@@ -93,19 +94,7 @@ pid_t StartCli(const std::string& exe, std::vector<std::string> args, const std:
 
 // Runs the program with an argument vector in a session of its own: it has no terminal.
 CliRun RunCli(const std::string& exe, std::vector<std::string> args, const std::string& io) {
-  // Made anew by whoever runs the program (root, or a user in the same scratch folder).
-  ::unlink((io + "/stdout").c_str());
-  ::unlink((io + "/stderr").c_str());
-  args.insert(args.begin(), exe);
-  std::vector<char*> argv = Argv(args);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    RedirectStreams(io);
-    ::execv(exe.c_str(), argv.data());
-    std::_Exit(127);
-  }
-  return Collect(pid, io);
+  return Collect(StartCli(exe, std::move(args), io), io);
 }
 
 // What the master side of a terminal shows until the text appears or the program closes it.

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/platform/paths.h"
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "hgtest_XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -38,4 +40,14 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScratchBackups::SetUp() {
+  folder_ = std::make_unique<ScratchDir>();
+  platform::SetHostsBackupDir(folder_->File("backups"));
+}
+
+void ScratchBackups::TearDown() {
+  platform::SetHostsBackupDir("");
+  folder_.reset();
 }

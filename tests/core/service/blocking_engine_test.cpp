@@ -23,21 +23,6 @@ namespace {
 
 // The backups of every rewrite of this program go into a scratch folder that goes with it, not
 // beside the test program.
-class ScratchBackups : public ::testing::Environment {
- public:
-  void SetUp() override {
-    folder_ = std::make_unique<ScratchDir>();
-    platform::SetHostsBackupDir(folder_->File("backups"));
-  }
-  void TearDown() override {
-    platform::SetHostsBackupDir("");
-    folder_.reset();
-  }
-
- private:
-  std::unique_ptr<ScratchDir> folder_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kScratchBackups =
     ::testing::AddGlobalTestEnvironment(new ScratchBackups);
 
