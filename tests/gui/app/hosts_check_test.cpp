@@ -24,6 +24,10 @@
 
 namespace {
 
+// The commands' rewrites keep their backups in a scratch folder, not in the build's.
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
+
 class HostsCheck : public ::testing::Test {
  protected:
   void SetUp() override {

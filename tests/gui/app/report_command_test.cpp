@@ -26,6 +26,10 @@
 
 namespace {
 
+// The commands' rewrites keep their backups in a scratch folder, not in the build's.
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
+
 struct Row {
   std::string website, domains, status;
   bool operator==(const Row&) const = default;

@@ -21,6 +21,10 @@
 
 namespace {
 
+// The commands' rewrites keep their backups in a scratch folder, not in the build's.
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
+
 QString ShotPath(const char* name) {
   QDir().mkpath(HG_SCREENSHOT_DIR);
   return QString(HG_SCREENSHOT_DIR) + "/" + name;

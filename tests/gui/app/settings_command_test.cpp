@@ -25,6 +25,10 @@
 
 namespace {
 
+// The commands' rewrites keep their backups in a scratch folder, not in the build's.
+[[maybe_unused]] ::testing::Environment* const kScratchBackups =
+    ::testing::AddGlobalTestEnvironment(new ScratchBackups);
+
 const std::string kForeign = "127.0.0.1 localhost\n";
 
 class SettingsCommand : public ::testing::Test {
