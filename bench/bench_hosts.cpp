@@ -30,7 +30,7 @@ std::string AllCatalogueLines() {
   std::string lines;
   std::string one;
   for (const auto& site : WebsiteCatalogue()) {
-    GetBuiltinDNSLines(site.name, one);
+    GetBuiltinEntryLines(site.name, one);
     lines += one;
   }
   return lines;

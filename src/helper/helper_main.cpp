@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   // The system's settings only: a user's hostgarde.conf has no say in what root writes.
   platform::SetProgramConfig(platform::Config::FromFiles(platform::ConfigFiles(true)));
   std::string hostsPath;
-  GetWindowsHostFilePath(hostsPath);
+  GetHostsFilePath(hostsPath);
 
   HostsRewriteResult result = HostsRewriteResult::Done;
   size_t names = 0;

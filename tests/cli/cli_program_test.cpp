@@ -118,7 +118,7 @@ std::string BlockedSection(std::initializer_list<const char*> names) {
   std::string lines;
   std::string one;
   for (const char* name : names) {  // in the table's order: the built-in ones by name
-    GetBuiltinDNSLines(name, one);
+    GetBuiltinEntryLines(name, one);
     lines += one;
   }
   return ComposeHostsFile(kForeign, BuildHostsSection(lines));
@@ -297,7 +297,7 @@ TEST_F(CliProgram, JsonOutputForPrograms) {
   EXPECT_TRUE(verify["passed"].toBool());
   EXPECT_EQ(verify["websites"].toInt(), 1);
   std::string lines;
-  GetBuiltinDNSLines("Tinder", lines);
+  GetBuiltinEntryLines("Tinder", lines);
   EXPECT_EQ(verify["names"].toInt(), std::count(lines.begin(), lines.end(), '\n'));
   EXPECT_EQ(verify["families"].toArray(), (QJsonArray{"IPv4", "IPv6"}));
   EXPECT_TRUE(verify["problems"].toArray().isEmpty());

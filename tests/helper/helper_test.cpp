@@ -196,8 +196,8 @@ TEST_F(Helper, RefusesABadRequestWholeAndWritesNothing) {
 
 TEST_F(Helper, WritesTheSameSectionAsTheProgramItselfAndRemovesIt) {
   std::string lines;
-  GetBuiltinDNSLines("Reddit", lines);
-  BuildCustomDNSLines("news.example,live.news.example", lines);
+  GetBuiltinEntryLines("Reddit", lines);
+  BuildCustomEntryLines("news.example,live.news.example", lines);
   const HelperRun run = RunHelper("write", HostsRequestFor(lines));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.answer["result"].toString(), "done");
@@ -514,7 +514,7 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
   EXPECT_EQ(engine.PerformBlockingOperation(table, 0), 1);
   EXPECT_TRUE(messages.Texts().empty());
   std::string lines;
-  GetBuiltinDNSLines(table.Name(0), lines);
+  GetBuiltinEntryLines(table.Name(0), lines);
   EXPECT_EQ(Hosts(), kForeign + "\n" + BuildHostsSection(lines));
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Blocked");
 }

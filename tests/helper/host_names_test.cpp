@@ -224,7 +224,7 @@ TEST_F(HostNames, EveryPlaceThatTakesANameAcceptsAndRefusesTheSame) {
 TEST_F(HostNames, EveryBuiltinWebsitesNamePasses) {
   for (const BuiltinSite& site : WebsiteCatalogue()) {
     std::string lines;
-    GetBuiltinDNSLines(site.name, lines);
+    GetBuiltinEntryLines(site.name, lines);
     std::string entryLines;
     std::string error;
     EXPECT_TRUE(ParseHostsRequest(HostsRequestFor(lines), entryLines, error))

@@ -12,7 +12,7 @@ int FindBuiltinSite(const std::string& name) {
   return -1;
 }
 
-void GetBuiltinDNSLines(const std::string& name, std::string& out) {
+void GetBuiltinEntryLines(const std::string& name, std::string& out) {
   out.clear();
   int index = FindBuiltinSite(name);
   if (index < 0) {
@@ -24,7 +24,7 @@ void GetBuiltinDNSLines(const std::string& name, std::string& out) {
   }
 }
 
-void GetBuiltinFirstDNSLine(const std::string& name, std::string& out) {
+void GetBuiltinFirstEntryLine(const std::string& name, std::string& out) {
   out.clear();
   int index = FindBuiltinSite(name);
   if (index >= 0) {

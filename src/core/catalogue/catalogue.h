@@ -23,7 +23,7 @@ const WebsiteCatalogueTable& WebsiteCatalogue();
 int FindBuiltinSite(const std::string& name);
 
 // Empties out, then appends "\n" + line for every host line of the matching entry.
-void GetBuiltinDNSLines(const std::string& name, std::string& out);
+void GetBuiltinEntryLines(const std::string& name, std::string& out);
 
 // Sets out to the matching entry's first host line ("0.0.0.0 " included), or to empty.
-void GetBuiltinFirstDNSLine(const std::string& name, std::string& out);
+void GetBuiltinFirstEntryLine(const std::string& name, std::string& out);

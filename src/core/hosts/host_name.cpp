@@ -219,7 +219,7 @@ bool ComputerNames::Contains(std::string_view name) const {
 std::shared_ptr<const ComputerNames> CurrentComputerNames() {
   static ComputerNamesCache cache;
   std::string hostsPath;
-  GetWindowsHostFilePath(hostsPath);
+  GetHostsFilePath(hostsPath);
   const FileStamp stamp = FileStamp::Of(hostsPath);
   const std::string hostName = HostName();
 

@@ -15,9 +15,9 @@ HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
     case platform::RewriteResult::NotFound:
       return HostsRewriteResult::HostsNotFound;
     case platform::RewriteResult::ReadFailed:
-      return HostsRewriteResult::CopyFailed;
+      return HostsRewriteResult::ReadFailed;
     case platform::RewriteResult::WriteFailed:
-      return HostsRewriteResult::AppendFailed;
+      return HostsRewriteResult::WriteFailed;
     case platform::RewriteResult::ReplaceFailed:
       break;
     case platform::RewriteResult::KeptChanging:
@@ -67,7 +67,7 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
 HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
                                       platform::RewriteReport* report) {
   const auto build = [](std::string_view current, platform::ContentPieces& pieces) {
-    RemoveDNSFromHostFile(current, pieces);
+    RemoveSectionFromHostsText(current, pieces);
   };
   return BackUpAndRewrite(hostsPath, build, report);
 }

@@ -11,8 +11,8 @@
 enum class HostsRewriteResult {
   Done,
   HostsNotFound,  // nothing exists at the hosts path
-  CopyFailed,     // the hosts file could not be read
-  AppendFailed,   // the new file could not be written out (a full disk)
+  ReadFailed,     // the hosts file could not be read
+  WriteFailed,    // the new file could not be written out (a full disk)
   ReplaceFailed,  // the hosts file could not be replaced; it is unchanged
   KeptChanging,   // another program kept changing the hosts file; it is as that program left it
   NotAuthorized,  // the administrator's password prompt was cancelled; nothing changed

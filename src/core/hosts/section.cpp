@@ -42,12 +42,12 @@ void AppendEntryLine(std::string_view host, std::string& out) {
 
 }  // namespace
 
-bool GetWindowsHostFilePath(std::string& out) {
+bool GetHostsFilePath(std::string& out) {
   out = platform::JoinPath(platform::SystemDirectory(), platform::HostsRelativePath());
   return platform::PathExists(out);
 }
 
-void BuildCustomDNSLines(const std::string& domainList, std::string& out) {
+void BuildCustomEntryLines(const std::string& domainList, std::string& out) {
   const std::string list = ToLowerAscii(domainList);
 
   // Tokens at commas; runs of commas give no empty tokens; a token blank after trimming ends
@@ -231,7 +231,7 @@ void WalkHostsText(std::string_view text, Kept kept, Section section) {
 
 }  // namespace
 
-int RemoveDNSFromHostFile(std::string_view text, std::vector<std::string_view>& kept) {
+int RemoveSectionFromHostsText(std::string_view text, std::vector<std::string_view>& kept) {
   WalkHostsText(
       text,
       [&](size_t begin, size_t end) {
@@ -265,13 +265,13 @@ std::string Join(const std::vector<std::string_view>& pieces) {
 
 std::string StripHostsSection(std::string_view hostsText) {
   std::vector<std::string_view> kept;
-  RemoveDNSFromHostFile(hostsText, kept);
+  RemoveSectionFromHostsText(hostsText, kept);
   return Join(kept);
 }
 
 void ComposeHostsPieces(std::string_view hostsText, std::string_view section,
                         std::vector<std::string_view>& pieces) {
-  RemoveDNSFromHostFile(hostsText, pieces);
+  RemoveSectionFromHostsText(hostsText, pieces);
   pieces.push_back(SectionSeparator(pieces));
   pieces.push_back(section);
 }

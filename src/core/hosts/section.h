@@ -20,10 +20,10 @@ inline constexpr std::string_view kIPv6EntryPrefix = ":: ";
 inline constexpr size_t kMaxEntryLine = 999;
 
 // Writes the system hosts file's path into out; true when something exists there.
-bool GetWindowsHostFilePath(std::string& out);
+bool GetHostsFilePath(std::string& out);
 
 // Appends the entry lines of one custom website ("\n0.0.0.0 host" each) to out.
-void BuildCustomDNSLines(const std::string& domainList, std::string& out);
+void BuildCustomEntryLines(const std::string& domainList, std::string& out);
 
 struct SectionOptions {
   // Each "0.0.0.0 host" line is followed by ":: host", so that lookups of IPv6 addresses alone
@@ -59,9 +59,9 @@ std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
 // NUL, bytes above 127, very long lines, a last line without a line end). What is kept never
 // holds a start marker, so that the section written behind it is the only one the next rewrite
 // finds. Returns 1.
-int RemoveDNSFromHostFile(std::string_view hostsText, std::vector<std::string_view>& kept);
+int RemoveSectionFromHostsText(std::string_view hostsText, std::vector<std::string_view>& kept);
 
-// The program's sections in the hosts text, in order, as RemoveDNSFromHostFile takes them out:
+// The program's sections in the hosts text, in order, as RemoveSectionFromHostsText takes them out:
 // each from the start of its start marker's line (or of the text glued to an end marker that
 // holds it) to the end of its end marker's line, or only to the end of the marker when more than
 // blanks follow it there; a start marker without an end marker after it is a section of its

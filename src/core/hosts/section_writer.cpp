@@ -37,8 +37,8 @@ struct HelperResult {
 constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::Done, "done", 0},
     {HostsRewriteResult::HostsNotFound, "hosts-not-found", 66},  // EX_NOINPUT
-    {HostsRewriteResult::CopyFailed, "read-failed", 74},         // EX_IOERR
-    {HostsRewriteResult::AppendFailed, "write-failed", 74},
+    {HostsRewriteResult::ReadFailed, "read-failed", 74},         // EX_IOERR
+    {HostsRewriteResult::WriteFailed, "write-failed", 74},
     {HostsRewriteResult::ReplaceFailed, "replace-failed", 73},  // EX_CANTCREAT
     {HostsRewriteResult::KeptChanging, "kept-changing", 75},    // EX_TEMPFAIL
     {HostsRewriteResult::NotAuthorized, "not-authorized", 77},  // EX_NOPERM
@@ -184,7 +184,7 @@ HostsFileChanger DirectHostsFileChanger() {
       return HostsRewriteResult::HostsNotFound;
     }
     if (!platform::ReadFileText(hostsPath, current)) {
-      return HostsRewriteResult::CopyFailed;
+      return HostsRewriteResult::ReadFailed;
     }
     if (summary != nullptr) {
       *summary = SummarizeRestore(current, original);
@@ -205,7 +205,7 @@ HostsFileChanger HelperHostsFileChanger(const std::string& helper) {
           RestoreSummary read;
           if (!JsonStringsOf(answer, "comeBack", read.comeBack) ||
               !JsonStringsOf(answer, "go", read.go)) {
-            return HostsRewriteResult::CopyFailed;
+            return HostsRewriteResult::ReadFailed;
           }
           if (summary != nullptr) {
             *summary = std::move(read);

@@ -346,7 +346,7 @@ std::vector<StillBlockedHost> FindLinesStillBlocking(std::string_view hostsText,
   // The runs outside the section lie in the text itself: a run's first line is numbered by the
   // line ends before it. A run that was glued to an end marker counts as that marker's line.
   std::vector<std::string_view> kept;
-  RemoveDNSFromHostFile(hostsText, kept);
+  RemoveSectionFromHostsText(hostsText, kept);
   std::size_t counted = 0;  // line ends before this offset are counted
   std::size_t lineNumber = 1;
   for (std::string_view run : kept) {
@@ -522,7 +522,7 @@ VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size
   if (!report.Passed() || !options.unblocked.empty()) {
     std::string hostsText;
     std::string hostsPath;
-    GetWindowsHostFilePath(hostsPath);
+    GetHostsFilePath(hostsPath);
     platform::ReadFileText(hostsPath, hostsText);
     ExplainProblems(report, hostsText);
     report.stillBlocked = FindLinesStillBlocking(hostsText, options.unblocked);

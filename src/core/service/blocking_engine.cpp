@@ -22,8 +22,8 @@ void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
   };
   static constexpr Failure kFailures[] = {
       {HostsRewriteResult::HostsNotFound, kHostsNotFoundMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::CopyFailed, kRemoveListingFailedMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::AppendFailed, kOpenResourceFailedMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::ReadFailed, kRemoveListingFailedMessage, platform::MessageIcon::Error},
+      {HostsRewriteResult::WriteFailed, kOpenResourceFailedMessage, platform::MessageIcon::Error},
       {HostsRewriteResult::ReplaceFailed, kBlockFailedMessage, platform::MessageIcon::Error},
       {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, platform::MessageIcon::Error},
       {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, platform::MessageIcon::Warning},
@@ -176,7 +176,7 @@ int BlockingEngine::ReloadStoredStatuses(WebsiteTable& table) {
 
 BlockingEngine::BlockingEngine(SettingsData& settings, platform::MessageOwner owner)
     : settings_(settings), owner_(owner) {
-  GetWindowsHostFilePath(hostsPath_);
+  GetHostsFilePath(hostsPath_);
 }
 
 std::string BlockingEngine::CollectEntryLines(const WebsiteTable& table) const {
@@ -187,9 +187,9 @@ std::string BlockingEngine::CollectEntryLines(const WebsiteTable& table) const {
       continue;
     }
     // A custom website named like a catalogue entry brings the catalogue's lines, then its own.
-    GetBuiltinDNSLines(table.Name(row), rowLines);
+    GetBuiltinEntryLines(table.Name(row), rowLines);
     if (table.IsCustomRow(row)) {
-      BuildCustomDNSLines(table.Cell(row, kColumnDomains), rowLines);
+      BuildCustomEntryLines(table.Cell(row, kColumnDomains), rowLines);
     }
     lines += rowLines;
   }
@@ -266,7 +266,7 @@ void BlockingEngine::RefreshListStatus(WebsiteTable& table) const {
   std::string firstLine;
   for (uint32_t i = 0; i < settings_.builtinSiteCount; ++i) {
     const std::string& name = settings_.builtinSiteNames[i];
-    GetBuiltinFirstDNSLine(name, firstLine);
+    GetBuiltinFirstEntryLine(name, firstLine);
     const size_t blank = firstLine.find(' ');
     if (firstLine.size() > 1 && blank != std::string::npos) {
       firstLine = firstLine.substr(blank + 1);
@@ -303,9 +303,9 @@ std::vector<WebsiteLines> BlockingEngine::TableWebsites(const WebsiteTable& tabl
   for (int row = 0; row < table.RowCount(); ++row) {
     WebsiteLines site;
     site.name = table.Name(row);
-    GetBuiltinDNSLines(site.name, site.entryLines);
+    GetBuiltinEntryLines(site.name, site.entryLines);
     if (table.IsCustomRow(row)) {
-      BuildCustomDNSLines(table.Cell(row, kColumnDomains), site.entryLines);
+      BuildCustomEntryLines(table.Cell(row, kColumnDomains), site.entryLines);
     }
     site.shownBlocked = table.IsToBeBlocked(row);
     websites.push_back(std::move(site));

@@ -55,7 +55,7 @@ int VerifyWebsiteList(const std::string& in, std::string& out) {
   }
   // The names exactly as the hosts file would get them, each checked as the helper checks it.
   std::string lines;
-  BuildCustomDNSLines(result, lines);
+  BuildCustomEntryLines(result, lines);
   const std::shared_ptr<const ComputerNames> computer = CurrentComputerNames();
   std::string_view unread = lines;
   while (!unread.empty()) {

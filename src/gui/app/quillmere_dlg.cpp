@@ -476,7 +476,7 @@ void CQuillmereDlg::OnCommand(int id) {
       OpenSettings();
       break;
     case kIdReport:
-      OnBnClickedButtonExportHtml();
+      ExportReport();
       break;
     case kCmdVisitWebsite:
       OnMenuVisitWebsite();
@@ -572,7 +572,7 @@ std::vector<ReportRow> CQuillmereDlg::ReportRows() const {
   return rows;
 }
 
-void CQuillmereDlg::OnBnClickedButtonExportHtml() {
+void CQuillmereDlg::ExportReport() {
   ExportStatusReport(static_cast<QWidget*>(this), ReportRows(), reportDialog_);
 }
 
@@ -737,7 +737,7 @@ std::string CQuillmereDlg::BlockedEntryLines(const std::vector<WebsiteRow>& rows
 
 void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore) {
   std::string systemHosts;
-  GetWindowsHostFilePath(systemHosts);
+  GetHostsFilePath(systemHosts);
   if (engine_.HostsPath() != systemHosts) {
     return;  // the system's resolver reads no other hosts file
   }
@@ -754,7 +754,7 @@ void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table, const std::stri
   if (stopHostsCheck_.load()) {
     return;  // cut short: it would tell of names it did not ask
   }
-  OnWindowThread([this, &report] { ShowHostsCheck(report); });
+  RunOnWindowThread([this, &report] { ShowHostsCheck(report); });
 }
 
 void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
@@ -779,13 +779,13 @@ void CQuillmereDlg::ElideHostsCheckLine() {
       QString::fromUtf8(hostsCheckSummary_), Qt::ElideRight, hostsCheckLine_->width()));
 }
 
-void CQuillmereDlg::OnWindowThread(const std::function<void()>& f) {
+void CQuillmereDlg::RunOnWindowThread(const std::function<void()>& f) {
   QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
 void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
   if (!rows.empty()) {
-    OnWindowThread([this] { DisableCommandButtons(); });
+    RunOnWindowThread([this] { DisableCommandButtons(); });
     g_bBlockingInProgress.store(true);
     const std::string blockedBefore = BlockedEntryLines(rows);
     WebsiteTable work(std::move(rows));
@@ -797,7 +797,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
       work.SetCell(row, kColumnPending, "");
     }
     // The settled rows go back in one step, in the places they were taken from.
-    OnWindowThread([this, &work, settled] {
+    RunOnWindowThread([this, &work, settled] {
       table_.UpdateRows(work.Rows());
       if (settled) {
         DeselectFirstSelectedRow();
@@ -813,7 +813,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     if (settled) {
       CheckWrittenHosts(work, blockedBefore);
     }
-    OnWindowThread([this] { EnableCommandButtons(); });
+    RunOnWindowThread([this] { EnableCommandButtons(); });
   }
   g_bBlockingInProgress.store(false);  // set since the rows were marked
   FinishWorker();
@@ -861,12 +861,12 @@ void CQuillmereDlg::StartHostsFileWorker(HostsFileCommand command, bool rebuild)
 
 void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
                                         const HostsFileCommand& command, bool rebuild) {
-  OnWindowThread([this] { DisableCommandButtons(); });
+  RunOnWindowThread([this] { DisableCommandButtons(); });
   g_bBlockingInProgress.store(true);
   const std::string blockedBefore = BlockedEntryLines(rows);
   WebsiteTable work(std::move(rows));
   const bool written = command(work);
-  OnWindowThread([this, &work, rebuild] {
+  RunOnWindowThread([this, &work, rebuild] {
     if (rebuild) {
       RefreshListStatus();
     } else {
@@ -877,7 +877,7 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
   if (written) {
     CheckWrittenHosts(work, blockedBefore);
   }
-  OnWindowThread([this] { EnableCommandButtons(); });
+  RunOnWindowThread([this] { EnableCommandButtons(); });
   FinishWorker();
 }
 

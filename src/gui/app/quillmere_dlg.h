@@ -140,7 +140,7 @@ class CQuillmereDlg : public QDialog {
   // then rebuilds the table and re-applies the hosts section as its two change flags ask.
   void OpenSettings();
   // The Report command: the rows in display order to the report export.
-  void OnBnClickedButtonExportHtml();
+  void ExportReport();
   // A right click on the list at a screen position: the context menu for the first selected
   // row, unless a blocking operation runs or no row is selected.
   void OnRightClickList(const QPoint& globalPos);
@@ -249,7 +249,7 @@ class CQuillmereDlg : public QDialog {
   // Cuts the check line's text to its width.
   void ElideHostsCheckLine();
   // Runs f on the window's thread and waits for it (the worker's way to the buttons).
-  void OnWindowThread(const std::function<void()>& f);
+  void RunOnWindowThread(const std::function<void()>& f);
 
   void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
 

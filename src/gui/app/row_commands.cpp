@@ -36,7 +36,7 @@ std::string VisitWebsiteAddress(const std::string& websiteCell, const std::strin
     name.erase(0, 1);  // the leading blank
   }
   std::string host;
-  GetBuiltinFirstDNSLine(name, host);
+  GetBuiltinFirstEntryLine(name, host);
   host = host.substr(0, kMaxCellChars);
   const std::string::size_type blank = host.find(' ');
   if (host.size() > 1 && blank != std::string::npos) {

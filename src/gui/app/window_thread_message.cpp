@@ -5,7 +5,7 @@
 #include <QThread>
 #include <utility>
 
-platform::MessageHandler OnWindowThread(platform::MessageHandler inner) {
+platform::MessageHandler HandlerOnWindowThread(platform::MessageHandler inner) {
   if (!inner) {
     return {};  // the default handler only writes to standard error, from any thread
   }
@@ -23,5 +23,5 @@ platform::MessageHandler OnWindowThread(platform::MessageHandler inner) {
 }
 
 void ShowMessagesOnWindowThread() {
-  platform::SetMessageHandler(OnWindowThread(platform::SetMessageHandler({})));
+  platform::SetMessageHandler(HandlerOnWindowThread(platform::SetMessageHandler({})));
 }

@@ -8,7 +8,7 @@
 // through a blocking queued call (the caller waits; the window's thread must not be waiting for
 // that caller meanwhile). Without an application object, inner runs on the calling thread. An
 // empty inner gives an empty handler (the default one).
-platform::MessageHandler OnWindowThread(platform::MessageHandler inner);
+platform::MessageHandler HandlerOnWindowThread(platform::MessageHandler inner);
 
-// Wraps the installed message handler with OnWindowThread.
+// Wraps the installed message handler with HandlerOnWindowThread.
 void ShowMessagesOnWindowThread();

@@ -229,10 +229,10 @@ TEST(CatalogueLookup, NameMatchesWholeTextIgnoringAsciiCase) {
     SCOPED_TRACE("[" + miss + "]");
     EXPECT_EQ(FindBuiltinSite(miss), -1);
     std::string out = "stale";
-    GetBuiltinDNSLines(miss, out);
+    GetBuiltinEntryLines(miss, out);
     EXPECT_EQ(out, "");
     out = "stale";
-    GetBuiltinFirstDNSLine(miss, out);
+    GetBuiltinFirstEntryLine(miss, out);
     EXPECT_EQ(out, "");
   }
 }
@@ -241,7 +241,7 @@ TEST(CatalogueLookup, EveryEntryGivesItsLinesEachAfterALineFeed) {
   for (const BuiltinSite& site : WebsiteCatalogue()) {
     SCOPED_TRACE(site.name);
     std::string all = "stale";
-    GetBuiltinDNSLines(ToLowerAscii(site.name), all);
+    GetBuiltinEntryLines(ToLowerAscii(site.name), all);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.front(), '\n');
     EXPECT_NE(all.back(), '\n');
@@ -249,27 +249,27 @@ TEST(CatalogueLookup, EveryEntryGivesItsLinesEachAfterALineFeed) {
     EXPECT_EQ(lines, std::vector<std::string>(site.lines.begin(), site.lines.end()));
 
     std::string first = "stale";
-    GetBuiltinFirstDNSLine(site.name, first);
+    GetBuiltinFirstEntryLine(site.name, first);
     EXPECT_EQ(first, site.lines.front());
   }
 }
 
 TEST(CatalogueLookup, SingleTwoLineAndRepeatedLineEntries) {
   std::string out;
-  GetBuiltinDNSLines("msn games", out);
+  GetBuiltinEntryLines("msn games", out);
   std::vector<std::string> msn = SplitLeadingFeeds(out);
   ASSERT_EQ(msn.size(), 1u);
   std::string first;
-  GetBuiltinFirstDNSLine("MSN GAMES", first);
+  GetBuiltinFirstEntryLine("MSN GAMES", first);
   EXPECT_EQ(out, "\n" + first);
   EXPECT_FALSE(HostOf(first).starts_with(kWww));
 
-  GetBuiltinDNSLines("Amazon Prime", out);
+  GetBuiltinEntryLines("Amazon Prime", out);
   std::vector<std::string> prime = SplitLeadingFeeds(out);
   ASSERT_EQ(prime.size(), 2u);
   EXPECT_EQ(std::string(kPrefix) + std::string(kWww) + std::string(HostOf(prime[1])), prime[0]);
 
-  GetBuiltinDNSLines("Twitter", out);
+  GetBuiltinEntryLines("Twitter", out);
   std::vector<std::string> twitter = SplitLeadingFeeds(out);
   EXPECT_EQ(twitter.size(), 19u);
   EXPECT_EQ(std::set<std::string>(twitter.begin(), twitter.end()).size(), 18u);
@@ -277,14 +277,14 @@ TEST(CatalogueLookup, SingleTwoLineAndRepeatedLineEntries) {
 
 TEST(CatalogueLookup, UnknownNameEmptiesAFilledBuffer) {
   std::string out;
-  GetBuiltinDNSLines("Facebook", out);
+  GetBuiltinEntryLines("Facebook", out);
   ASSERT_FALSE(out.empty());
-  GetBuiltinDNSLines("My own site", out);
+  GetBuiltinEntryLines("My own site", out);
   EXPECT_EQ(out, "");
 
-  GetBuiltinFirstDNSLine("Facebook", out);
+  GetBuiltinFirstEntryLine("Facebook", out);
   ASSERT_FALSE(out.empty());
-  GetBuiltinFirstDNSLine("My own site", out);
+  GetBuiltinFirstEntryLine("My own site", out);
   EXPECT_EQ(out, "");
 }
 

@@ -27,13 +27,13 @@ const std::string kForeign = "127.0.0.1 localhost\n192.0.2.7 printer.lan\n";
 
 std::string Lines(const std::string& name) {
   std::string lines;
-  GetBuiltinDNSLines(name, lines);
+  GetBuiltinEntryLines(name, lines);
   return lines;
 }
 
 std::string CustomLines(const std::string& list) {
   std::string lines;
-  BuildCustomDNSLines(list, lines);
+  BuildCustomEntryLines(list, lines);
   return lines;
 }
 

@@ -167,7 +167,7 @@ TEST_F(RewriteTest, WhatCannotBeReadOrReplacedIsLeftAlone) {
     HostsRewriteResult result;
   } cases[] = {
       {"nothing there", etc.File("missing"), HostsRewriteResult::HostsNotFound},
-      {"a folder", etc.Path(), HostsRewriteResult::CopyFailed},
+      {"a folder", etc.Path(), HostsRewriteResult::ReadFailed},
       {"a device behind a link", etc.File("null-link"), HostsRewriteResult::ReplaceFailed},
       {"a pipe (never waited on)", etc.File("fifo"), HostsRewriteResult::ReplaceFailed},
   };
@@ -464,14 +464,14 @@ TEST_F(InPlaceTest, AFullDiskChangesNotAByte) {
   WriteFileBytes(small + "/hosts", text);
 
   // Renamed: the new file cannot be written beside the old one.
-  EXPECT_EQ(RewriteHostsSection(small + "/hosts", lines), HostsRewriteResult::AppendFailed);
+  EXPECT_EQ(RewriteHostsSection(small + "/hosts", lines), HostsRewriteResult::WriteFailed);
   EXPECT_EQ(ReadFileBytes(small + "/hosts"), text);
   EXPECT_EQ(Entries(small), std::set<std::string>{"hosts"});
 
   // In place: the room is asked for before anything is written.
   ASSERT_TRUE(BindMount(small + "/hosts", hosts));
   mounts.insert(mounts.begin(), hosts);
-  EXPECT_EQ(RewriteHostsSection(hosts, lines), HostsRewriteResult::AppendFailed);
+  EXPECT_EQ(RewriteHostsSection(hosts, lines), HostsRewriteResult::WriteFailed);
   EXPECT_EQ(ReadFileBytes(small + "/hosts"), text);
   EXPECT_EQ(Entries(etc), std::set<std::string>{"hosts"});
 }

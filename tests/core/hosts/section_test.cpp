@@ -29,12 +29,12 @@ std::string Lines(std::initializer_list<const char*> hosts) {
 
 TEST(HostsFilePath, IsTheSystemHostsFile) {
   std::string path = "stale";
-  bool exists = GetWindowsHostFilePath(path);
+  bool exists = GetHostsFilePath(path);
   EXPECT_EQ(path, "/etc/hosts");
   EXPECT_EQ(exists, access("/etc/hosts", F_OK) == 0);
 }
 
-TEST(BuildCustomDNSLines, ExtraWwwLineRules) {
+TEST(BuildCustomEntryLines, ExtraWwwLineRules) {
   struct Case {
     const char* list;
     std::string lines;
@@ -65,21 +65,21 @@ TEST(BuildCustomDNSLines, ExtraWwwLineRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
     std::string out;
-    BuildCustomDNSLines(c.list, out);
+    BuildCustomEntryLines(c.list, out);
     EXPECT_EQ(out, c.lines);
   }
 }
 
-TEST(BuildCustomDNSLines, AppendsToWhatIsThere) {
+TEST(BuildCustomEntryLines, AppendsToWhatIsThere) {
   std::string out = "\n0.0.0.0 before";
-  BuildCustomDNSLines("a.com", out);
+  BuildCustomEntryLines("a.com", out);
   EXPECT_EQ(out, "\n0.0.0.0 before" + Lines({"a.com", "www.a.com"}));
 }
 
-TEST(BuildCustomDNSLines, ALineThatWouldNotFitItsBufferIsLeftOutNotCut) {
+TEST(BuildCustomEntryLines, ALineThatWouldNotFitItsBufferIsLeftOutNotCut) {
   std::string longHost = std::string(987, 'a') + ".com";  // 991 + 8 = 999: fits
   std::string out;
-  BuildCustomDNSLines(longHost, out);
+  BuildCustomEntryLines(longHost, out);
   EXPECT_EQ(out, "\n0.0.0.0 " + longHost);  // the "www." form would be 1003 characters
 }
 

@@ -40,7 +40,7 @@ int FindRow(WebsiteTable& table, const std::string& name) {
 
 std::string CatalogueLines(const std::string& name) {
   std::string lines;
-  GetBuiltinDNSLines(name, lines);
+  GetBuiltinEntryLines(name, lines);
   return lines;
 }
 
@@ -128,7 +128,7 @@ TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
   EXPECT_EQ(table().Cell(tinder, kColumnKey), "7");
   EXPECT_EQ(table().Cell(FindRow(table(), "Twitch"), kColumnStatus), "Not Blocked");
   std::string first;
-  GetBuiltinFirstDNSLine("Tinder", first);
+  GetBuiltinFirstEntryLine("Tinder", first);
   EXPECT_EQ("0.0.0.0 " + table().Cell(tinder, kColumnDomains), first);
 
   // Colours: red text when blocked; custom rows on their own background, whatever the list.
@@ -323,7 +323,7 @@ TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
             "Hulu\nReddit\nMine\n");
   // The table's order: the custom websites on top.
   std::string mine;
-  BuildCustomDNSLines("mine.example", mine);
+  BuildCustomEntryLines("mine.example", mine);
   EXPECT_EQ(ReadFileBytes(hosts),
             kForeign + Section(mine + CatalogueLines("Hulu") + CatalogueLines("Reddit")));
   EXPECT_TRUE(table().IsBlocked(FindRow(table(), "Reddit")));

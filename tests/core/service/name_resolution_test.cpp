@@ -114,7 +114,7 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
     EXPECT_NE(::gethostbyname2(host.c_str(), AF_INET6), nullptr) << host;
   }
   std::string hulu;
-  GetBuiltinDNSLines("Hulu", hulu);
+  GetBuiltinEntryLines("Hulu", hulu);
   for (const auto& host : HostsOf(hulu)) {
     EXPECT_EQ(Resolve(host), "") << host;
     EXPECT_EQ(Resolve(host, AF_INET6), "") << host;

@@ -37,7 +37,7 @@ std::string Blocking(std::initializer_list<const char*> names) {
   std::string lines;
   std::string one;
   for (const char* name : names) {
-    GetBuiltinDNSLines(name, one);
+    GetBuiltinEntryLines(name, one);
     lines += one;
   }
   return ComposeHostsFile(kForeign, BuildHostsSection(lines));

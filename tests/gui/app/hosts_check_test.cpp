@@ -96,7 +96,7 @@ TEST_F(HostsCheck, AfterTheSuccessMessageTheLineAndTheTooltipTellTheOutcome) {
   EXPECT_EQ(texts, std::vector<std::string>{kBlockingSuccessMessage});
   EXPECT_EQ(lineShownAtMessage, std::vector<bool>{false});
   std::string lines;
-  GetBuiltinDNSLines("Tinder", lines);
+  GetBuiltinEntryLines("Tinder", lines);
   const std::string passed = std::to_string(std::count(lines.begin(), lines.end(), '\n')) +
                              " names of 1 website resolve to 0.0.0.0 and ::";
   EXPECT_TRUE(line->isVisible());

@@ -47,7 +47,7 @@ const std::string kForeign = "127.0.0.1 localhost\n::1 localhost\n";
 // The lines a blocked catalogue website stands for in the section: each host for IPv4 and IPv6.
 std::string CatalogueLines(const std::string& name) {
   std::string lines;
-  GetBuiltinDNSLines(name, lines);
+  GetBuiltinEntryLines(name, lines);
   std::string section;
   for (size_t at = lines.find("\n0.0.0.0 "); at != std::string::npos;) {
     const size_t next = lines.find('\n', at + 1);

@@ -14,8 +14,8 @@ namespace {
 TEST(WindowThreadMessages, WorkerWaitsWhileTheWindowThreadShowsTheMessage) {
   std::thread::id shownOn;
   platform::MessageHandler handler =
-      OnWindowThread([&](platform::MessageOwner, const std::string& text, platform::MessageIcon,
-                         platform::MessageButtons) {
+      HandlerOnWindowThread([&](platform::MessageOwner, const std::string& text,
+                                platform::MessageIcon, platform::MessageButtons) {
         shownOn = std::this_thread::get_id();
         return text == "question" ? platform::MessageAnswer::Yes : platform::MessageAnswer::Ok;
       });
@@ -51,7 +51,7 @@ TEST(WindowThreadMessages, WrapsTheInstalledHandler) {
   }
   worker.join();
   EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"from the worker"});
-  EXPECT_FALSE(OnWindowThread({}));  // no handler: the default one stays
+  EXPECT_FALSE(HandlerOnWindowThread({}));  // no handler: the default one stays
 }
 
 }  // namespace
