@@ -59,7 +59,8 @@ void BM_PerformBlockingOperation(benchmark::State& state) {
   for (auto _ : state) {
     // As the worker of Block All runs it: on a copy of the rows.
     WebsiteTable work(scene.table.Rows());
-    if (scene.engine.PerformBlockingOperation(work, static_cast<int>(state.range(1))) != 1) {
+    if (scene.engine.PerformBlockingOperation(work, static_cast<BlockingMode>(state.range(1))) !=
+        1) {
       state.SkipWithError("blocking operation failed");
       break;
     }
@@ -71,7 +72,7 @@ BENCHMARK(BM_DurableFloor)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_PerformBlockingOperation)
     ->Args({200000, 0})
     ->Args({1000000, 0})
-    ->Args({200000, kReapplyMode})
+    ->Args({200000, static_cast<int>(BlockingMode::kReapply)})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -307,10 +307,10 @@ class Session {
           table_.SetCell(row, kColumnPending,
                          args_.verb == Verb::kBlockAll ? kStatusBlocked : kStatusNotBlocked);
         }
-        return Apply(0);
+        return Apply(BlockingMode::kSaveStatuses);
       case Verb::kApply:
         // The stored statuses as they are: nothing new to save.
-        return Apply(kReapplyMode);
+        return Apply(BlockingMode::kReapply);
       case Verb::kVerify:
         return Verify(true);
       case Verb::kStatus:
@@ -380,12 +380,12 @@ class Session {
     for (int row : rows) {
       table_.SetCell(row, kColumnPending, status);
     }
-    return Apply(0);
+    return Apply(BlockingMode::kSaveStatuses);
   }
 
   // Writes the section from the table's marks, settles the rows and saves the statuses (unless
-  // mode is kReapplyMode), then checks what was written.
-  int Apply(int mode) {
+  // mode is BlockingMode::kReapply), then checks what was written.
+  int Apply(BlockingMode mode) {
     std::vector<std::string> changed;
     std::set<std::string> seen;
     for (int row = 0; row < table_.RowCount(); ++row) {

@@ -503,7 +503,7 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
 
   WriteScript(binDir + "/pkexec", "echo \"$*\" >> " + calls + "; exit 126");
   table.SetCell(0, kColumnPending, "Blocked");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, 0), 0);
+  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 0);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{kPromptCancelledMessage});
   EXPECT_EQ(Hosts(), kForeign);
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Not Blocked");
@@ -511,7 +511,7 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
 
   messages.Clear();
   WriteScript(binDir + "/pkexec", "exec \"$@\"");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   EXPECT_TRUE(messages.Texts().empty());
   std::string lines;
   GetBuiltinEntryLines(table.Name(0), lines);
@@ -619,7 +619,7 @@ TEST_F(Helper, ThroughPkexecOnlyAHelperThatRootAloneCanChange) {
   engine.RefreshListStatus(table);
   SetSectionWriter(HelperSectionWriter(dir.File("place1/bin/hostgarde-helper")));
   table.SetCell(0, kColumnPending, "Blocked");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, 0), 0);
+  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 0);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{std::string(kUntrustedHelperMessage) +
                                                        platform::HelperProgram()});
   EXPECT_EQ(Hosts(), kForeign);

@@ -288,7 +288,7 @@ TEST_F(HostNames, AStoredWebsiteWithANameOfThisComputerIsSkippedNotAFailedBlock)
       table.SetCell(row, kColumnPending, "Blocked");
     }
   }
-  EXPECT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   EXPECT_TRUE(messages.Texts().empty());
   const std::string written = Hosts();
   EXPECT_NE(written.find("\n0.0.0.0 live.example\n"), std::string::npos);

@@ -196,7 +196,8 @@ std::string BlockingEngine::CollectEntryLines(const WebsiteTable& table) const {
   return lines;
 }
 
-int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool* rowsSettled) {
+int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, BlockingMode mode,
+                                             bool* rowsSettled) {
   if (rowsSettled != nullptr) {
     *rowsSettled = false;
   }
@@ -229,7 +230,7 @@ int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, int mode, bool
     *rowsSettled = true;
   }
 
-  if (mode != kReapplyMode && settings_.UpdateAllStatusInFile() == 0) {
+  if (mode != BlockingMode::kReapply && settings_.UpdateAllStatusInFile() == 0) {
     std::string text = platform::TranslateMessage(kStatusNotSavedMessage);
     const size_t at = text.find("%s");
     text = at == std::string::npos ? text + "\n" + settings_.SettingsFilePath()

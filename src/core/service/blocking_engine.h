@@ -16,7 +16,11 @@
 class SettingsData;
 
 // Re-apply after the settings window: statuses are not saved to settings.db.
-inline constexpr int kReapplyMode = -5;
+// What a blocking operation does with the statuses it settles (the design's modes 0 and -5).
+enum class BlockingMode {
+  kSaveStatuses = 0,  // a blocking command: the statuses are saved to settings.db
+  kReapply = -5,      // the re-apply after the settings window: they are not saved
+};
 
 inline constexpr const char* kHostsNotFoundMessage = HG_TRANSLATE_NOOP(
     "Messages",
@@ -141,11 +145,11 @@ class BlockingEngine {
   const std::string& HostsPath() const { return hostsPath_; }
 
   // Rewrites the hosts file's section from the table, settles every row's pending status, stores
-  // the statuses in the settings and, unless mode is kReapplyMode, saves them. Shows its own
-  // failure messages; 1 on success, 0 on failure. An empty table is a success that touches
+  // the statuses in the settings and, unless mode is BlockingMode::kReapply, saves them. Shows its
+  // own failure messages; 1 on success, 0 on failure. An empty table is a success that touches
   // nothing. rowsSettled, when given, tells whether the hosts file was rewritten and the rows
   // settled (the window then takes the selection off the first selected row).
-  int PerformBlockingOperation(WebsiteTable& table, int mode, bool* rowsSettled = nullptr);
+  int PerformBlockingOperation(WebsiteTable& table, BlockingMode mode, bool* rowsSettled = nullptr);
 
   // How the last PerformBlockingOperation's rewrite of the hosts file ended (HostsNotFound when
   // there was no file to rewrite); none when it had nothing to do (an empty table).

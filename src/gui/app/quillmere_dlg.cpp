@@ -406,7 +406,7 @@ bool CQuillmereDlg::OnInitDialog() {
   return true;
 }
 
-int CQuillmereDlg::PerformBlockingOperation(int mode) {
+int CQuillmereDlg::PerformBlockingOperation(BlockingMode mode) {
   bool settled = false;
   const int result = engine_.PerformBlockingOperation(table_, mode, &settled);
   if (settled) {
@@ -556,7 +556,7 @@ void CQuillmereDlg::OpenSettings() {
     RefreshListStatus();
   }
   if (settings_.hostsRefreshNeeded) {
-    PerformBlockingOperation(kReapplyMode);
+    PerformBlockingOperation(BlockingMode::kReapply);
     if (engine_.LastRewriteResult() == HostsRewriteResult::Done) {
       StartHostsCheckWorker();
     }
@@ -790,7 +790,8 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     const std::string blockedBefore = BlockedEntryLines(rows);
     WebsiteTable work(std::move(rows));
     bool settled = false;
-    const int result = engine_.PerformBlockingOperation(work, 0, &settled);
+    const int result =
+        engine_.PerformBlockingOperation(work, BlockingMode::kSaveStatuses, &settled);
     // After a failure this throws the requested statuses away: every row shows its old one.
     for (int row = 0; row < work.RowCount(); ++row) {
       work.ColorBySettledStatus(row);

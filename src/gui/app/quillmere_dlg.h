@@ -88,9 +88,9 @@ class CQuillmereDlg : public QDialog {
   // ---- The table and the hosts file ----
 
   // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
-  // window without saving statuses (kReapplyMode), on the window's thread. 1/0; failures show
-  // their own message. Once the rows are settled the first selected row loses its selection.
-  int PerformBlockingOperation(int mode);
+  // window without saving statuses (BlockingMode::kReapply), on the window's thread. 1/0; failures
+  // show their own message. Once the rows are settled the first selected row loses its selection.
+  int PerformBlockingOperation(BlockingMode mode);
   // Shows the outcome of a check of what the hosts file blocks: one line under the list (cut to
   // its width) and, whole, as the tooltip of that line and below the list's own tooltip.
   void ShowHostsCheck(const VerifyReport& report);

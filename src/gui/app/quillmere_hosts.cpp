@@ -71,7 +71,7 @@ void CQuillmereDlg::RepairHostsFile() {
   // The table's statuses are the stored ones: nothing new to save.
   StartHostsFileWorker(
       [this](WebsiteTable& work) {
-        engine_.PerformBlockingOperation(work, kReapplyMode);
+        engine_.PerformBlockingOperation(work, BlockingMode::kReapply);
         return engine_.LastRewriteResult() == HostsRewriteResult::Done;
       },
       false);

@@ -225,7 +225,7 @@ TEST_F(AdoptTest, AfterLosingSettingsDbAdoptGivesBackExactlyTheBlockedStatuses) 
         table.SetCell(row, kColumnPending, kStatusBlocked);
       }
     }
-    ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+    ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
     blocked = settings.builtinSiteStatus;
   }
   ASSERT_EQ(::unlink(dir.File("settings.db").c_str()), 0);
@@ -275,7 +275,7 @@ TEST_F(AdoptTest, UnblockAllKeepsTheEmptySectionAndRemoveTakesItOut) {
     for (int row = 0; row < table.RowCount(); ++row) {
       table.SetCell(row, kColumnPending, status);
     }
-    ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+    ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   }
   // The empty section marks that the program manages the file; it is in step with the table.
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + "\n" + BuildHostsSection(""));

@@ -55,7 +55,7 @@ class EngineTest : public ::testing::Test {
     engine.SetHostsPath(hosts);
   }
 
-  int Perform(int mode, bool* settled = nullptr) {
+  int Perform(BlockingMode mode = BlockingMode::kSaveStatuses, bool* settled = nullptr) {
     return engine.PerformBlockingOperation(table_, mode, settled);
   }
   void Refresh() { engine.RefreshListStatus(table_); }
@@ -153,7 +153,7 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   Mark("Facebook", "Blocked");  // the custom row, standing first
 
   bool settled = false;
-  ASSERT_EQ(Perform(0, &settled), 1);
+  ASSERT_EQ(Perform(BlockingMode::kSaveStatuses, &settled), 1);
   EXPECT_TRUE(settled);
   EXPECT_TRUE(messages.Messages().empty());
 
@@ -180,9 +180,9 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   for (int r = 0; r < table().RowCount(); ++r) {
     table().SetCell(r, kColumnPending, "Not Blocked");
   }
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(""));
   EXPECT_TRUE(OnlyOurFilesLeft());
 }
@@ -192,7 +192,7 @@ TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
   Refresh();
   Mark("Reddit", "Not Blocked");
   Mark("Tinder", "blocked");  // any letter case
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Tinder")));
   EXPECT_EQ(table().Cell(FindRow(table(), "Tinder"), kColumnStatus), "blocked");
   EXPECT_EQ(settings.builtinSiteStatus[7], 1);
@@ -203,7 +203,7 @@ TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
   AddCustom("Tiny", "a.b");
   Refresh();
   Mark("Tiny", "Blocked");
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section("\n0.0.0.0 a.b\n0.0.0.0 www.a.b"));
   EXPECT_EQ(settings.customSiteStatus[0], 1);
   for (int i = 0; i < 30; ++i) {
@@ -213,7 +213,7 @@ TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
 
 TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
   ::unlink(hosts.c_str());
-  EXPECT_EQ(Perform(0), 1);
+  EXPECT_EQ(Perform(), 1);
   EXPECT_FALSE(platform::PathExists(hosts));
   EXPECT_TRUE(OnlyOurFilesLeft());
   EXPECT_TRUE(messages.Messages().empty());
@@ -255,7 +255,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     messages.Clear();
 
     bool settled = true;
-    EXPECT_EQ(Perform(0, &settled), 0);
+    EXPECT_EQ(Perform(BlockingMode::kSaveStatuses, &settled), 0);
     EXPECT_FALSE(settled);
     platform::SetRewriteObserverForTests(nullptr);
     auto shown = messages.Messages();
@@ -276,7 +276,7 @@ TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
   Mark("Reddit", "Blocked");
   ::unlink(dir.File("settings.db").c_str());
   bool settled = false;
-  EXPECT_EQ(Perform(0, &settled), 0);
+  EXPECT_EQ(Perform(BlockingMode::kSaveStatuses, &settled), 0);
   EXPECT_TRUE(settled);
   auto shown = messages.Messages();
   ASSERT_EQ(shown.size(), 1u);
@@ -292,7 +292,7 @@ TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
   // The re-apply after the settings window does not save, so it cannot fail there.
   messages.Clear();
   Mark("Tinder", "Blocked");
-  EXPECT_EQ(Perform(kReapplyMode), 1);
+  EXPECT_EQ(Perform(BlockingMode::kReapply), 1);
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_FALSE(platform::PathExists(dir.File("settings.db")));
 }
@@ -313,10 +313,10 @@ TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
   other.RefreshListStatus(otherTable);
   otherTable.SetCell(FindRow(otherTable, "Reddit"), kColumnPending, "Blocked");
   otherTable.SetCell(FindRow(otherTable, "Mine"), kColumnPending, "Blocked");
-  ASSERT_EQ(other.PerformBlockingOperation(otherTable, 0), 1);
+  ASSERT_EQ(other.PerformBlockingOperation(otherTable, BlockingMode::kSaveStatuses), 1);
 
   Mark("Hulu", "Blocked");
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(Sqlite3(settings.SettingsFilePath(),
                     "SELECT Name FROM Settings WHERE ValueInt = 1 ORDER BY Name;"
                     "SELECT Name FROM CustomSites WHERE Status = 1"),
@@ -331,7 +331,7 @@ TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
 
   // Unblocking here what the other one blocked is a change of this command's own.
   Mark("Reddit", "Not Blocked");
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(Sqlite3(settings.SettingsFilePath(),
                     "SELECT Name FROM Settings WHERE ValueInt = 1 ORDER BY Name"),
             "Hulu\n");
@@ -346,7 +346,7 @@ TEST_F(EngineTest, StatusesAheadOfAFailedSaveStay) {
   settings.builtinSiteStatus[static_cast<size_t>(index)] = 1;  // as a failed save leaves it
   table().SetCell(reddit, kColumnStatus, "Blocked");
   Mark("Hulu", "Blocked");
-  ASSERT_EQ(Perform(0), 1);
+  ASSERT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts),
             kForeign + Section(CatalogueLines("Hulu") + CatalogueLines("Reddit")));
 }
@@ -361,7 +361,7 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
   for (const std::function<int()>& command : std::vector<std::function<int()>>{
            [this] {
              Mark("Reddit", "Blocked");
-             return Perform(0);
+             return Perform();
            },
            [this] { return engine.AdoptHostsFile(table(), false); },
            [this] { return engine.RemoveProgramSection(table(), false); },
@@ -376,14 +376,14 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
 
   held.Release();
   messages.Clear();
-  EXPECT_EQ(Perform(0), 1);
+  EXPECT_EQ(Perform(), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
 
   // A lock file that cannot be made stops the command too, and says where.
   settings.SetSettingsFilePath(dir.File("no-such-folder/settings.db"));
   messages.Clear();
   Mark("Hulu", "Blocked");
-  EXPECT_EQ(Perform(0), 0);
+  EXPECT_EQ(Perform(), 0);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find(dir.File("no-such-folder/hostgarde.lock")), std::string::npos);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));

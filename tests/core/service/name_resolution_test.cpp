@@ -101,7 +101,7 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
     table.SetCell(FindRow(table, name), kColumnPending, "Blocked");
   }
   const std::string lines = engine.CollectEntryLines(table);
-  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_EQ(ReadFileBytes(etc.HostsInScratch()).rfind(foreign, 0), 0u);
 
@@ -128,14 +128,14 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   ASSERT_EQ(::write(fd, appended.data(), appended.size()), 19);
   ::close(fd);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
-  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
   EXPECT_EQ(Resolve(blockedHosts.front()), "0.0.0.0");
 
   for (int r = 0; r < table.RowCount(); ++r) {
     table.SetCell(r, kColumnPending, "Not Blocked");
   }
-  ASSERT_EQ(engine.PerformBlockingOperation(table, 0), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "") << host;
     EXPECT_EQ(Resolve(host, AF_INET6), "") << host;

@@ -155,7 +155,7 @@ TEST_F(HostsBarTest, TheHostsFileMenuRemovesTheSectionAndRestoresTheOriginal) {
   // The first block keeps the file as it was; another program adds a line meanwhile.
   dlg_->Settings().builtinSiteStatus[1] = 1;
   dlg_->RefreshListStatus();
-  ASSERT_EQ(dlg_->PerformBlockingOperation(kReapplyMode), 1);
+  ASSERT_EQ(dlg_->PerformBlockingOperation(BlockingMode::kReapply), 1);
   const std::string original = ReadFileBytes(dir_.File("backups/hosts.original"));
   EXPECT_EQ(original, kForeign);
   ChangeHostsFile(ReadFileBytes(hosts_) + "10.0.0.1 added.lan\n", false);

@@ -60,7 +60,7 @@ class ReportCommand : public ::testing::Test {
         }
       }
     }
-    ASSERT_EQ(dlg_->PerformBlockingOperation(0), 1);
+    ASSERT_EQ(dlg_->PerformBlockingOperation(BlockingMode::kSaveStatuses), 1);
     QHeaderView* header = dlg_->WebsiteList().header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 20, header->height() / 2));

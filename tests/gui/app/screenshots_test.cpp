@@ -69,7 +69,7 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
   dlg.Settings().builtinSiteStatus[5] = 1;
   dlg.RefreshListStatus();
   // The hosts file blocks what the table shows, as after a blocking command: no bar.
-  dlg.PerformBlockingOperation(kReapplyMode);
+  dlg.PerformBlockingOperation(BlockingMode::kReapply);
   dlg.RefreshListStatus();
   dlg.WebsiteList().SetItemSelected(3, true);
   // The line under the list after a check of what the two blocked websites stand for.

@@ -48,7 +48,7 @@ class SettingsCommand : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     // News is blocked to begin with.
     dlg_->Table().SetCell(MainRow("News"), kColumnPending, "Blocked");
-    ASSERT_EQ(dlg_->PerformBlockingOperation(0), 1);
+    ASSERT_EQ(dlg_->PerformBlockingOperation(BlockingMode::kSaveStatuses), 1);
     ASSERT_NE(ReadFileBytes(hosts_).find("0.0.0.0 news.example"), std::string::npos);
   }
 

@@ -115,7 +115,7 @@ struct MainWindowFixture {
     dlg->Settings().builtinSiteStatus[5] = 1;
     dlg->RefreshListStatus();
     // The hosts file blocks what the table shows, as after a blocking command: no bar.
-    dlg->PerformBlockingOperation(kReapplyMode);
+    dlg->PerformBlockingOperation(BlockingMode::kReapply);
     dlg->RefreshListStatus();
     VerifyReport check;
     check.websites = 2;
