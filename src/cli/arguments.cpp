@@ -54,7 +54,7 @@ Commands:
   restore              give the hosts file back its bytes from before the first block: shows
                        the lines that will come back and those that will go, and asks on the
                        terminal (--yes: does not ask; without a terminal --yes is needed)
-  export --format html|csv|xml|json FILE
+  export --format FORMATS FILE
                        write the status report to FILE (replacing a file that is there)
 
 Names match a website's name ignoring case ("youtube" is YouTube); put a name with blanks in
@@ -221,7 +221,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       }
       parsed.file = operands.front();
       if (!format) {
-        error = "export needs --format html, csv, xml or json";
+        error = "export needs --format " + ReportFormatNames(", ", " or ");
         return false;
       }
       for (const ReportType& type : kReportTypes) {
@@ -230,7 +230,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         }
       }
       if (parsed.format == 0) {
-        error = "unknown report format " + *format + " (html, csv, xml or json)";
+        error = "unknown report format " + *format + " (" + ReportFormatNames(", ", " or ") + ")";
         return false;
       }
       break;
@@ -260,7 +260,10 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
 }
 
 std::string HelpText() {
-  return kHelp;
+  std::string text = kHelp;
+  const std::string formats = ReportFormatNames("|", "|");
+  const size_t at = text.find("FORMATS");
+  return at == std::string::npos ? text : text.replace(at, 7, formats);
 }
 
 std::string VersionText() {

@@ -1,6 +1,7 @@
 #include "core/report/report.h"
 
 #include <cstdio>
+#include <iterator>
 
 #ifndef _WIN32
 #include <errno.h>
@@ -298,6 +299,18 @@ int WriteReportFile(platform::MessageOwner owner, const std::string& path,
 }
 
 }  // namespace
+
+std::string ReportFormatNames(std::string_view separator, std::string_view last) {
+  std::string names;
+  const size_t count = std::size(kReportTypes);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      names += i + 1 == count ? last : separator;
+    }
+    names += std::string_view(kReportTypes[i].extension).substr(1);
+  }
+  return names;
+}
 
 const ReportType* FindReportType(int format) {
   for (const ReportType& type : kReportTypes) {

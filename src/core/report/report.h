@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/message.h"
@@ -40,6 +41,10 @@ inline constexpr ReportType kReportTypes[] = {
     {ReportFormat::Xml, HG_TRANSLATE_NOOP("Report", "XML File (*.xml)"), "*.xml", ".xml"},
     {ReportFormat::Json, HG_TRANSLATE_NOOP("Report", "JSON File (*.json)"), "*.json", ".json"},
 };
+
+// The formats' names as the command line takes them ("html", "csv", ...), joined: between two
+// names the separator, before the last one `last` ("html, csv, xml or json"; "html|csv|xml|json").
+std::string ReportFormatNames(std::string_view separator, std::string_view last);
 
 inline constexpr const char* kReportInitialName = "HostgardeReport";
 
