@@ -1,18 +1,35 @@
 #include "core/platform/clock.h"
 
-#include <chrono>
 #include <thread>
 
 namespace platform {
 
-std::uint32_t TickCount() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+namespace {
+
+class SystemTime : public Clock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override {
+    return std::chrono::steady_clock::now();
+  }
+  std::chrono::system_clock::time_point WallNow() const override {
+    return std::chrono::system_clock::now();
+  }
+  void SleepFor(std::chrono::nanoseconds duration) const override {
+    std::this_thread::sleep_for(duration);
+  }
+};
+
+}  // namespace
+
+const Clock& SystemClock() {
+  static const SystemTime clock;
+  return clock;
 }
 
-void SleepMs(unsigned milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+std::uint32_t TickCount() {
+  const auto now = SystemClock().Now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 }  // namespace platform

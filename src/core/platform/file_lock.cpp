@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <utility>
 
 namespace platform {
@@ -32,7 +31,8 @@ void FileLock::Release() {
   }
 }
 
-FileLock::Result FileLock::Acquire(const std::string& path, std::chrono::milliseconds limit) {
+FileLock::Result FileLock::Acquire(const std::string& path, std::chrono::milliseconds limit,
+                                   const Clock& clock) {
   Release();
   // Never through a link. Read-only and readable by all (it stays empty): a lock file that root
   // made in a user's folder (a portable copy run once with sudo) still serves the user.
@@ -43,7 +43,7 @@ FileLock::Result FileLock::Acquire(const std::string& path, std::chrono::millise
   // flock() locks belong to the open file, so a second FileLock of this process waits too. The
   // holder keeps it for a blocking command (seconds at most, unless a password prompt waits for
   // a person), so a short poll costs nothing that matters.
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = clock.Now() + limit;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -56,13 +56,12 @@ FileLock::Result FileLock::Acquire(const std::string& path, std::chrono::millise
       errno = error;
       return Result::Failed;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock.Now();
     if (now >= deadline) {
       ::close(fd);
       return Result::TimedOut;
     }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    clock.SleepFor(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
 }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "core/platform/clock.h"
+
 namespace platform {
 
 // An exclusive lock on the file at a path (made empty, mode 0644, when missing). It is released
@@ -22,9 +24,10 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   enum class Result { Locked, TimedOut, Failed };
-  // Takes the lock, waiting for its holder to let go for no longer than limit. On Failed (the
-  // file cannot be made or opened) errno tells why.
-  Result Acquire(const std::string& path, std::chrono::milliseconds limit);
+  // Takes the lock, waiting for its holder to let go for no longer than limit, as the clock
+  // tells. On Failed (the file cannot be made or opened) errno tells why.
+  Result Acquire(const std::string& path, std::chrono::milliseconds limit,
+                 const Clock& clock = SystemClock());
 
   bool Held() const { return fd_ >= 0; }
   void Release();

@@ -60,7 +60,7 @@ BlockingEngine::CommandHold::CommandHold(BlockingEngine& engine) : engine_(engin
     return;
   }
   const std::string path = engine_.CommandLockPath();
-  engine_.lastLockResult_ = engine_.commandLock_.Acquire(path, engine_.lockWait_);
+  engine_.lastLockResult_ = engine_.commandLock_.Acquire(path, kCommandLockWait, *engine_.clock_);
   switch (engine_.lastLockResult_) {
     case platform::FileLock::Result::Locked:
       engine_.commandHolds_ = 1;

@@ -9,6 +9,7 @@
 
 #include "core/hosts/compare.h"
 #include "core/hosts/rewrite.h"
+#include "core/platform/clock.h"
 #include "core/platform/file_lock.h"
 #include "core/platform/message.h"
 #include "core/table/website_table.h"
@@ -137,8 +138,9 @@ class BlockingEngine {
   // Why the last hold could not be had: TimedOut or Failed (Locked when it was had).
   platform::FileLock::Result LastLockResult() const { return lastLockResult_; }
   std::string CommandLockPath() const;
-  // How long a hold waits for another command (tests shorten it).
-  void SetCommandLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+  // The clock by which a hold waits for another command: the system's unless a test gives its
+  // own. It must outlive the engine.
+  void SetClock(const platform::Clock& clock) { clock_ = &clock; }
 
   // The hosts file; by default the system hosts file.
   void SetHostsPath(const std::string& path) { hostsPath_ = path; }
@@ -199,6 +201,6 @@ class BlockingEngine {
   std::optional<HostsRewriteResult> lastRewrite_;
   platform::FileLock commandLock_;
   int commandHolds_ = 0;
-  std::chrono::milliseconds lockWait_ = kCommandLockWait;
+  const platform::Clock* clock_ = &platform::SystemClock();
   platform::FileLock::Result lastLockResult_ = platform::FileLock::Result::Locked;
 };

@@ -16,6 +16,7 @@
 #include "core/platform/replace.h"
 #include "core/service/blocking_engine.h"
 #include "core/settings/settings_data.h"
+#include "manual_clock.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 
@@ -357,7 +358,9 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
   platform::FileLock held;
   ASSERT_EQ(held.Acquire(engine.CommandLockPath(), std::chrono::milliseconds(0)),
             platform::FileLock::Result::Locked);
-  engine.SetCommandLockWait(std::chrono::milliseconds(30));
+  // Each refusal waits the whole minute, as the manual clock tells, and not a moment longer.
+  ManualClock clock;
+  engine.SetClock(clock);
   for (const std::function<int()>& command : std::vector<std::function<int()>>{
            [this] {
              Mark("Reddit", "Blocked");
@@ -368,7 +371,10 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
            [this] { return engine.RestoreOriginalHostsFile(table(), false); },
        }) {
     messages.Clear();
+    const auto before = clock.Elapsed();
     EXPECT_EQ(command(), 0);
+    EXPECT_GE(clock.Elapsed() - before, kCommandLockWait);
+    EXPECT_LT(clock.Elapsed() - before, kCommandLockWait + std::chrono::milliseconds(100));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCommandBusyMessage});
     EXPECT_EQ(ReadFileBytes(hosts), kForeign);
     EXPECT_EQ(ReadFileBytes(settings.SettingsFilePath()), db);
