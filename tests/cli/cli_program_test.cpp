@@ -450,6 +450,15 @@ TEST_F(CliProgram, UnblockNamesTheNamesThatOtherLinesStillBlock) {
 
 TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
   const std::string blocked = BlockedSection({"Reddit"});
+  // A user's portable copy (settings.db beside it, in a folder the user may write), with a
+  // stand-in pkexec that would say the prompt was cancelled.
+  const auto userPortableCopy = [&] {
+    ASSERT_EQ(Cli({"list"}).exitCode, 0);
+    ::chmod(app_.c_str(), 0777);
+    ::chmod(Db().c_str(), 0666);
+    WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
+    ::chmod((bin_ + "/pkexec").c_str(), 0755);
+  };
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -492,37 +501,19 @@ TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
        {"block", "Reddit"},
        77,
        "must belong to root, in folders that only root can change",
-       [&] {
-         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
-         ::chmod(app_.c_str(), 0777);
-         ::chmod(Db().c_str(), 0666);
-         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
-         ::chmod((bin_ + "/pkexec").c_str(), 0755);
-       },
+       userPortableCopy,
        true},
       {"remove-section by a user's portable copy",
        {"remove-section"},
        77,
        "must belong to root, in folders that only root can change",
-       [&] {
-         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
-         ::chmod(app_.c_str(), 0777);
-         ::chmod(Db().c_str(), 0666);
-         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
-         ::chmod((bin_ + "/pkexec").c_str(), 0755);
-       },
+       userPortableCopy,
        true},
       {"restore by a user's portable copy",
        {"restore", "--yes"},
        77,
        "must belong to root, in folders that only root can change",
-       [&] {
-         ASSERT_EQ(Cli({"list"}).exitCode, 0);  // settings.db beside it: a portable copy
-         ::chmod(app_.c_str(), 0777);
-         ::chmod(Db().c_str(), 0666);
-         WriteFileBytes(bin_ + "/pkexec", "#!/bin/sh\nexit 126\n");
-         ::chmod((bin_ + "/pkexec").c_str(), 0755);
-       },
+       userPortableCopy,
        true},
   };
   for (const Case& c : cases) {
