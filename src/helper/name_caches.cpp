@@ -10,27 +10,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/platform/fd.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
 
 namespace {
-
-// A descriptor, closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool IsSocket(const std::string& path) {
   struct stat st {};
@@ -71,7 +55,7 @@ struct NameCache {
 
 // The pid in a pid file, or 0.
 pid_t PidFromFile(const std::string& path) {
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return 0;
@@ -104,7 +88,7 @@ bool RunsDnsmasq(pid_t pid) {
     }
     return exe.substr(exe.rfind('/') + 1) == "dnsmasq";
   }
-  const Fd comm(::open((proc + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::UniqueFd comm(::open((proc + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
   char name[32] = {};
   return comm.Get() >= 0 && ::read(comm.Get(), name, sizeof name - 1) > 0 &&
          std::string(name) == "dnsmasq\n";
@@ -121,7 +105,7 @@ DnsmasqReload ReloadDnsmasq(const std::string& runDir) {
     if (pid == 0) {
       continue;
     }
-    const Fd process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    const platform::UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (process.Get() < 0 || !RunsDnsmasq(pid)) {
       continue;  // a stale pid file: no dnsmasq runs there
     }

@@ -13,29 +13,13 @@
 #include <vector>
 
 #include "core/hosts/section.h"
+#include "core/platform/fd.h"
 #include "core/platform/paths.h"
 
 namespace {
 
 // How old a copy in progress must be before it counts as a killed run's.
 constexpr time_t kStaleCopySeconds = 60;
-
-// An owned descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string Reason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
@@ -97,14 +81,14 @@ bool WriteBackup(int dir, const char* name, std::string_view text, std::string& 
   static std::atomic<unsigned> counter{0};
   const std::string scratch = std::string(name) + ".new." + std::to_string(::getpid()) + "." +
                               std::to_string(counter.fetch_add(1));
-  Fd out(
+  platform::UniqueFd out(
       ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) {
+  if (out.Get() < 0) {
     error = Reason("cannot create " + BackupPath(scratch), errno);
     return false;
   }
-  ::fchmod(out.get(), 0600);  // whatever the umask
-  if (!WriteAll(out.get(), text) || ::fsync(out.get()) != 0) {
+  ::fchmod(out.Get(), 0600);  // whatever the umask
+  if (!WriteAll(out.Get(), text) || ::fsync(out.Get()) != 0) {
     error = Reason("cannot write " + BackupPath(scratch), errno);
     ::unlinkat(dir, scratch.c_str(), 0);
     return false;
@@ -120,18 +104,18 @@ bool WriteBackup(int dir, const char* name, std::string_view text, std::string& 
 
 bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
   text.clear();
-  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (in.get() < 0) {
+  platform::UniqueFd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (in.Get() < 0) {
     failure = errno;
     return false;
   }
   struct stat st {};
-  if (::fstat(in.get(), &st) == 0 && st.st_size > 0) {
+  if (::fstat(in.Get(), &st) == 0 && st.st_size > 0) {
     text.reserve(static_cast<size_t>(st.st_size));
   }
   char chunk[1 << 16];
   ssize_t n = 0;
-  while ((n = ::read(in.get(), chunk, sizeof chunk)) != 0) {
+  while ((n = ::read(in.Get(), chunk, sizeof chunk)) != 0) {
     if (n < 0) {
       if (errno == EINTR) {
         continue;
@@ -147,16 +131,16 @@ bool ReadAt(int dir, const char* name, std::string& text, int& failure) {
 // Whether the file name in the folder holds exactly text: its size first, then its bytes a
 // piece at a time (a large hosts file is not read into memory whole for this).
 bool HoldsExactly(int dir, const char* name, std::string_view text) {
-  Fd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  platform::UniqueFd in(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 ||
+  if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0 ||
       static_cast<size_t>(st.st_size) != text.size()) {
     return false;
   }
   std::vector<char> chunk(1 << 20);
   size_t at = 0;
   while (at < text.size()) {
-    const ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+    const ssize_t n = ::read(in.Get(), chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -222,44 +206,44 @@ std::string BackupPath(const std::string& name) {
 
 bool KeepHostsBackups(std::string_view current, std::string& error) {
   error.clear();
-  Fd dir(OpenBackupFolder(true, error));
-  if (dir.get() < 0) {
+  platform::UniqueFd dir(OpenBackupFolder(true, error));
+  if (dir.Get() < 0) {
     return false;
   }
-  RemoveStaleCopies(dir.get());
+  RemoveStaleCopies(dir.Get());
   struct stat st {};
   if (FindHostsSections(current).empty() &&
-      ::fstatat(dir.get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (!WriteBackup(dir.get(), kOriginalBackupName, current, error)) {
+      ::fstatat(dir.Get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!WriteBackup(dir.Get(), kOriginalBackupName, current, error)) {
       return false;
     }
   }
   // The newest rolling copy already holding these bytes (a rewrite that changed nothing) is
   // not copied again.
   const std::string first = RollingName(1);
-  if (HoldsExactly(dir.get(), first.c_str(), current)) {
+  if (HoldsExactly(dir.Get(), first.c_str(), current)) {
     return true;
   }
   for (int n = kRollingBackups - 1; n >= 1; --n) {
     const std::string from = RollingName(n);
     const std::string to = RollingName(n + 1);
-    if (::renameat(dir.get(), from.c_str(), dir.get(), to.c_str()) != 0 && errno != ENOENT) {
+    if (::renameat(dir.Get(), from.c_str(), dir.Get(), to.c_str()) != 0 && errno != ENOENT) {
       error = Reason("cannot rename " + BackupPath(from), errno);
       return false;
     }
   }
-  return WriteBackup(dir.get(), first.c_str(), current, error);
+  return WriteBackup(dir.Get(), first.c_str(), current, error);
 }
 
 bool ReadOriginalBackup(std::string& text, std::string& error) {
   error.clear();
   text.clear();
-  Fd dir(OpenBackupFolder(false, error));
-  if (dir.get() < 0) {
+  platform::UniqueFd dir(OpenBackupFolder(false, error));
+  if (dir.Get() < 0) {
     return false;
   }
   int failure = 0;
-  if (!ReadAt(dir.get(), kOriginalBackupName, text, failure)) {
+  if (!ReadAt(dir.Get(), kOriginalBackupName, text, failure)) {
     error =
         failure == ENOENT ? "" : Reason("cannot read " + BackupPath(kOriginalBackupName), failure);
     return false;

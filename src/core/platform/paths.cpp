@@ -11,31 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/fd.h"
+
 namespace platform {
 
 namespace {
-
-// A descriptor, closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Belongs to root, and neither its group nor others may write it.
 bool OnlyRootWrites(const struct stat& st) {
@@ -54,7 +34,7 @@ bool AncestorOnlyRootChanges(const struct stat& st) {
 struct Walk {
   bool reached = false;  // every folder opened and the last component found
   bool rootOwned = false;
-  Fd folder;  // the folder that holds the last component (O_PATH)
+  UniqueFd folder;  // the folder that holds the last component (O_PATH)
   struct stat leaf {};
 };
 
@@ -74,7 +54,7 @@ Walk WalkFromRoot(const std::string& path) {
     parts.push_back(part);
     from = to + 1;
   }
-  Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat st {};
   if (folder.Get() < 0 || ::fstat(folder.Get(), &st) != 0) {
     return walk;
@@ -82,7 +62,7 @@ Walk WalkFromRoot(const std::string& path) {
   bool rootOwned = true;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     rootOwned = rootOwned && AncestorOnlyRootChanges(st);
-    Fd next(
+    UniqueFd next(
         ::openat(folder.Get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (next.Get() < 0 || ::fstat(next.Get(), &st) != 0) {
       return walk;
@@ -105,14 +85,14 @@ Walk WalkFromRoot(const std::string& path) {
 // executable and its folders are root's alone.
 struct ExecutableLocation {
   std::string dir = ".";
-  Fd folder;  // -1 when the folder could not be reached or no longer holds the executable
+  UniqueFd folder;  // -1 when the folder could not be reached or no longer holds the executable
   bool rootOwned = false;
 };
 
 ExecutableLocation LocateExecutable() {
   ExecutableLocation location;
   // The file the process runs, as the kernel holds it: no later rename changes which one it is.
-  const Fd exe(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
+  const UniqueFd exe(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
   struct stat exeStat {};
   std::vector<char> buf(PATH_MAX + 1);
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);

@@ -22,29 +22,11 @@
 #include <mutex>
 #include <utility>
 
+#include "core/platform/fd.h"
+
 namespace platform {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  void Release() { fd_ = -1; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 std::function<void(RewriteStage)>& Observer() {
   static std::function<void(RewriteStage)> observer;
@@ -337,7 +319,7 @@ bool IsIntentInProgressName(std::string_view entry, std::string_view name) {
 }
 
 // Creates a new file exclusively under an unpredictable name in the folder; "" when it cannot.
-std::string CreateScratchFile(int dirFd, const std::string& name, Fd& out) {
+std::string CreateScratchFile(int dirFd, const std::string& name, UniqueFd& out) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -542,7 +524,7 @@ int OpenIntentFolder(const std::string& folder) {
   if (folder.empty()) {
     return -1;
   }
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (!dir.Valid() || ::fstat(dir.Get(), &st) != 0 || st.st_uid != ::geteuid() ||
       (st.st_mode & 022) != 0) {
@@ -577,8 +559,8 @@ bool WriteIntent(int folder, const std::string& recordName, const std::string& b
   static std::atomic<unsigned> counter{0};
   const std::string scratch = recordName + ".new." + std::to_string(::getpid()) + "." +
                               std::to_string(counter.fetch_add(1));
-  Fd out(::openat(folder, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600));
+  UniqueFd out(::openat(folder, scratch.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.Valid()) {
     return false;
   }
@@ -679,7 +661,7 @@ bool FinishInterruptedRewrite(int dirFd, const std::string& name, const std::str
   const std::string recordName = IntentName(name, target);
   std::string bytes;
   {
-    const Fd record(::openat(folder, recordName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd record(::openat(folder, recordName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!record.Valid()) {
       return errno == ENOENT;
@@ -698,7 +680,7 @@ bool FinishInterruptedRewrite(int dirFd, const std::string& name, const std::str
     return true;  // another file's
   }
   struct stat st {};
-  const Fd in(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  const UniqueFd in(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return true;  // the rewrite itself reports what is wrong with the file
   }
@@ -715,7 +697,7 @@ bool FinishInterruptedRewrite(int dirFd, const std::string& name, const std::str
   }
   if (std::string_view(now).substr(intent.from) != whole) {
     std::unique_ptr<WriteBitGuard> writeBit;
-    const Fd out(OpenForWriting(dirFd, name, in.Get(), st, writeBit));
+    const UniqueFd out(OpenForWriting(dirFd, name, in.Get(), st, writeBit));
     if (!out.Valid() || !WriteTail(out.Get(), intent.from, whole, now.size())) {
       return false;  // the record stays for the next run
     }
@@ -788,10 +770,10 @@ enum class InPlaceOutcome { Done, Changed, WriteFailed, ReplaceFailed };
 // Rewrites the file where it is. The file must still hold `old`, or `old` with lines appended by
 // another program, which stay after the new content. The read descriptor is closed on the way, so
 // that the file can be leased.
-InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, const std::string& target, Fd& in,
-                              const struct stat& readStat, std::string_view old,
+InPlaceOutcome RewriteInPlace(int dirFd, const std::string& name, const std::string& target,
+                              UniqueFd& in, const struct stat& readStat, std::string_view old,
                               const ContentPieces& pieces, int folder) {
-  Fd out;
+  UniqueFd out;
   std::unique_ptr<WriteBitGuard> writeBit;  // gives the mode back through out, before it closes
   out.Reset(OpenForWriting(dirFd, name, in.Get(), readStat, writeBit));
   if (!out.Valid()) {
@@ -917,7 +899,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
   }
   const std::string target(real.get());
   const std::string name = NameOf(target);
-  const Fd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.Valid()) {
     return RewriteResult::ReadFailed;
   }
@@ -930,7 +912,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
   const std::lock_guard<std::mutex> lock(oneAtATime);
 
   // An in-place rewrite that was interrupted is finished before anything else.
-  Fd folder(OpenIntentFolder(intentFolder));
+  UniqueFd folder(OpenIntentFolder(intentFolder));
   if (folder.Valid()) {
     RemoveStaleFiles(folder.Get(), [&name](std::string_view entry) {
       return IsIntentInProgressName(entry, name);
@@ -962,7 +944,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
       return RewriteResult::ReplaceFailed;  // a device, a pipe: nothing this can replace
     }
     // Non-blocking, in case a pipe took the file's place since it was looked at.
-    Fd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    UniqueFd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         !live.ReadAll(in.Get(), static_cast<size_t>(st.st_size))) {
       return RewriteResult::ReadFailed;
@@ -973,7 +955,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     pieces.clear();
     build(source, pieces);
 
-    Fd out;
+    UniqueFd out;
     const std::string scratch = CreateScratchFile(dir.Get(), name, out);
     if (scratch.empty()) {
       return RewriteResult::ReplaceFailed;
@@ -1063,7 +1045,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
       carried.assign(current.View());
       continue;
     }
-    const Fd append(
+    const UniqueFd append(
         ::openat(dir.Get(), name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
     const std::string_view tail = current.View().substr(old.size());
     if (!append.Valid() ||
@@ -1076,12 +1058,12 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
 }
 
 bool SyncFile(const std::string& path) {
-  const Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   return f.Valid() && ::fsync(f.Get()) == 0;
 }
 
 void SyncDirectory(const std::string& dir) {
-  const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.Valid()) {
     ::fsync(d.Get());
   }
