@@ -6,8 +6,9 @@
 #include <string>
 
 #include "bench_files.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/platform/paths.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 
 namespace {
@@ -18,7 +19,8 @@ struct Scene {
   std::string hosts = folder.File("hosts");
   SettingsData settings;
   WebsiteTable table;
-  BlockingEngine engine{settings, nullptr};
+  HostsFileBackend backend{hosts};
+  BlockingService engine{settings, backend};
 
   explicit Scene(int hostsLines) {
     WriteWholeFile(hosts, BlocklistHostsText(hostsLines));
@@ -32,7 +34,6 @@ struct Scene {
     }
     settings.builtinSiteStatus.fill(1);
     engine.RefreshListStatus(table);
-    engine.SetHostsPath(hosts);
     platform::SetHostsBackupDir(folder.File("backups"));  // the backups stay in the scene
   }
   ~Scene() { platform::SetHostsBackupDir(""); }
@@ -59,8 +60,8 @@ void BM_PerformBlockingOperation(benchmark::State& state) {
   for (auto _ : state) {
     // As the worker of Block All runs it: on a copy of the rows.
     WebsiteTable work(scene.table.Rows());
-    if (scene.engine.PerformBlockingOperation(work, static_cast<BlockingMode>(state.range(1))) !=
-        1) {
+    if (scene.engine.PerformBlockingOperation(work, static_cast<BlockingMode>(state.range(1)))
+            .result != 1) {
       state.SkipWithError("blocking operation failed");
       break;
     }

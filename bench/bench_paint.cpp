@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench_files.h"
+#include "core/hosts/hosts_backend.h"
 #include "gui/app/quillmere_dlg.h"
 #include "gui/controls/enhanced_list.h"
 #include "gui/controls/shaded_background.h"
@@ -34,7 +35,7 @@ struct MainWindow {
   MainWindow() {
     WriteWholeFile(folder.File("hosts"), "127.0.0.1 localhost\n");
     dlg.Settings().SetSettingsFilePath(folder.File("settings.db"));
-    dlg.Engine().SetHostsPath(folder.File("hosts"));
+    dlg.SetBackend(std::make_unique<HostsFileBackend>(folder.File("hosts")));
     dlg.OnInitDialog();
     QApplication::processEvents();
   }

@@ -45,7 +45,8 @@ policy=/usr/share/polkit-1/actions/org.korvane.hostgarde.policy
 helper=/usr/libexec/korvane-hostgarde/hostgarde-helper
 xmllint --noout --nonet --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy"
 for entry in write:write-hosts:auth_admin_keep remove:remove-section:auth_admin \
-             restore:restore-hosts:auth_admin restore-preview:preview-restore:auth_admin_keep; do
+             restore:restore-hosts:auth_admin restore-preview:preview-restore:auth_admin_keep \
+             backups:list-backups:auth_admin_keep; do
   IFS=: read -r verb id active <<< "$entry"
   id="org.korvane.hostgarde.$id"
   argv1="annotate[@key='org.freedesktop.policykit.exec.argv1']"

@@ -9,15 +9,15 @@
 #include "cli/password.h"
 #include "core/catalogue/site_status.h"
 #include "core/hosts/compare.h"
+#include "core/hosts/helper_backend.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/hosts/verify.h"
 #include "core/platform/file.h"
 #include "core/platform/json.h"
 #include "core/platform/message.h"
 #include "core/platform/paths.h"
 #include "core/report/report.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 
 namespace cli {
@@ -174,23 +174,54 @@ std::string VerifyJson(const VerifyReport& report) {
       .Json();
 }
 
-// One run: what it prints, the messages of the core, and the state it works on.
-class Session {
+// One run: what it prints, the messages of the core, and the state it works on. The core's
+// messages are printed; the service's questions are answered at the terminal or by --yes.
+class Session : public platform::MessageSink, public CommandCaller {
  public:
   Session(const Arguments& args, const Console& console)
-      : args_(args), console_(console), engine_(settings_, nullptr) {
-    previousHandler_ = platform::SetMessageHandler(
-        [this](platform::MessageOwner, const std::string& text, platform::MessageIcon,
-               platform::MessageButtons buttons) {
-          Say(text);
-          // No one answers a question: whatever it would allow is not done.
-          return buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::No
-                                                            : platform::MessageAnswer::Ok;
-        });
+      : args_(args), console_(console), backend_(SystemBackend()), service_(settings_, *backend_) {
+    settings_.SetMessageSink(this);
   }
-  ~Session() { platform::SetMessageHandler(std::move(previousHandler_)); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+  using platform::MessageSink::Show;
+  platform::MessageAnswer Show(const std::string& text, platform::MessageIcon,
+                               platform::MessageButtons buttons) override {
+    Say(text);
+    // No one answers a question: whatever it would allow is not done.
+    return buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::No
+                                                      : platform::MessageAnswer::Ok;
+  }
+
+  // Restore asks before it changes the whole file; remove-section does not ask here.
+  bool Confirm(const Confirmation& question) override {
+    if (question.kind != Confirmation::Kind::kRestore || question.summary == nullptr) {
+      return args_.yes;
+    }
+    const RestoreSummary& summary = *question.summary;
+    Print(RestoreSummaryText(summary, 50));
+    result_.Texts("comeBack", summary.comeBack).Texts("go", summary.go);
+    if (args_.yes) {
+      return true;
+    }
+    const std::optional<std::string> answer =
+        console_.askLine
+            ? console_.askLine("Restore the hosts file as it was before the first block? [y/N] ")
+            : std::nullopt;
+    if (!answer) {
+      Say("restore changes the whole hosts file: give --yes, or run it on a terminal to be "
+          "asked. Nothing has been changed.");
+      declinedCode_ = kExitUsage;
+      return false;
+    }
+    if (*answer != "y" && *answer != "Y" && *answer != "yes" && *answer != "YES") {
+      Say("Nothing has been changed.");
+      declinedCode_ = kExitCheckFailed;
+      return false;
+    }
+    return true;
+  }
 
   int Run() {
     int code = HoldCommandLock();
@@ -201,8 +232,8 @@ class Session {
       code = LogIn();
     }
     if (code == kExitOk) {
-      engine_.RefreshListStatus(table_);
-      blockedBefore_ = engine_.CollectEntryLines(table_);
+      service_.RefreshListStatus(table_);
+      blockedBefore_ = BlockingService::BlockedHosts(table_);
       code = RunVerb();
     }
     if (args_.json) {
@@ -237,13 +268,14 @@ class Session {
     if (!args_.Writes() || args_.verb == Verb::kRestore) {
       return kExitOk;
     }
-    hold_.emplace(engine_);
+    hold_.emplace(service_);
     if (hold_->Held()) {
       return kExitOk;
     }
+    Say(hold_->Failure().text);
     hold_.reset();
-    return engine_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
-                                                                            : kExitCantCreate;
+    return service_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
+                                                                             : kExitCantCreate;
   }
 
   int LoadSettings() {
@@ -303,10 +335,8 @@ class Session {
         return BlockNamed(args_.verb == Verb::kBlock ? kStatusBlocked : kStatusNotBlocked);
       case Verb::kBlockAll:
       case Verb::kUnblockAll:
-        for (int row = 0; row < table_.RowCount(); ++row) {
-          table_.SetCell(row, kColumnPending,
-                         args_.verb == Verb::kBlockAll ? kStatusBlocked : kStatusNotBlocked);
-        }
+        BlockingService::MarkAllRows(
+            table_, args_.verb == Verb::kBlockAll ? kStatusBlocked : kStatusNotBlocked);
         return Apply(BlockingMode::kSaveStatuses);
       case Verb::kApply:
         // The stored statuses as they are: nothing new to save.
@@ -377,9 +407,7 @@ class Session {
       result_.Raw("unknownNames", JsonArray(unknownJson));
       return kExitDataErr;
     }
-    for (int row : rows) {
-      table_.SetCell(row, kColumnPending, status);
-    }
+    BlockingService::MarkRows(table_, rows, status);
     return Apply(BlockingMode::kSaveStatuses);
   }
 
@@ -394,14 +422,12 @@ class Session {
       }
     }
     settings_.ReportUncheckedCustomSites();
-    bool settled = false;
-    const int done = engine_.PerformBlockingOperation(table_, mode, &settled);
+    const CommandOutcome outcome = service_.PerformBlockingOperation(table_, mode);
     hold_.reset();  // the statuses are saved: the check below need not keep others waiting
-    if (!settled) {
-      const HostsRewriteResult failure =
-          engine_.LastRewriteResult().value_or(HostsRewriteResult::ReplaceFailed);
+    SayOutcome(outcome);
+    if (!outcome.rowsSettled) {
       Say("Nothing has been changed.");
-      return HelperExitCode(failure);
+      return HelperExitCode(outcome.change.value_or(HostsRewriteResult::ReplaceFailed));
     }
     const bool blocking = args_.verb == Verb::kBlock || args_.verb == Verb::kBlockAll;
     if (args_.verb == Verb::kApply) {
@@ -411,32 +437,21 @@ class Session {
     } else {
       Print(std::string(blocking ? "Blocked" : "Unblocked") + ": " + JoinNames(changed) + ".");
     }
-    size_t blocked = 0;
-    for (int row = 0; row < table_.RowCount(); ++row) {
-      blocked += table_.IsBlocked(row) ? 1 : 0;
-    }
+    const size_t blocked = BlockingService::BlockedCount(table_);
     Print(std::to_string(blocked) + " of " + std::to_string(table_.RowCount()) +
           " websites are blocked.");
     result_.Texts("changed", changed).Number("blockedWebsites", blocked);
     // The section is written even when the statuses could not be saved: check it all the same.
     const int verified = args_.verify ? Verify(false) : kExitOk;
-    if (done == 0) {
-      return kExitIoErr;  // the statuses were not saved; the engine said so
+    if (!outcome.Done()) {
+      return kExitIoErr;  // the statuses were not saved; the service said so
     }
     return verified;
   }
 
   int Verify(bool details) {
-    size_t websites = 0;
-    for (int row = 0; row < table_.RowCount(); ++row) {
-      websites += table_.IsToBeBlocked(row) ? 1 : 0;
-    }
-    VerifyOptions options;
-    options.ipv6 = WrittenSectionOptions().blockIPv6;
-    const std::string entryLines = engine_.CollectEntryLines(table_);
     // What this run unblocked: lines outside the section may still block it.
-    options.unblocked = LiftedHosts(blockedBefore_, entryLines);
-    const VerifyReport report = VerifyBlockedHosts(EntryHosts(entryLines), websites, options);
+    const VerifyReport report = service_.VerifyBlocking(table_, blockedBefore_);
     Print(details || !report.Passed() || !report.stillBlocked.empty() ? VerifyDetails(report)
                                                                       : VerifySummary(report));
     result_.Raw("verify", VerifyJson(report));
@@ -445,15 +460,15 @@ class Session {
 
   int Status() {
     HostsComparison comparison;
-    if (!engine_.CompareWithHostsFile(table_, comparison)) {
-      Say("Cannot read the hosts file " + engine_.HostsPath() + ".");
+    if (!service_.CompareWithHostsFile(table_, comparison)) {
+      Say("Cannot read the hosts file " + service_.Backend().Target() + ".");
       return kExitNoInput;
     }
-    const std::string entryLines = engine_.CollectEntryLines(table_);
+    const size_t names = DistinctHosts(BlockingService::ToBeBlockedHosts(table_)).size();
     const std::vector<std::string> texts = comparison.Texts();
     result_.Bool("inStep", comparison.inStep)
         .Number("sections", comparison.sections)
-        .Number("names", EntryHosts(entryLines).size())
+        .Number("names", names)
         .Bool("sectionMissing", comparison.sectionMissing)
         .Bool("editedInside", comparison.editedInside)
         .Texts("blockedNotShown", comparison.blockedNotShown)
@@ -461,8 +476,8 @@ class Session {
         .Texts("strayLines", comparison.strayLines)
         .Texts("differences", texts);
     if (comparison.inStep) {
-      Print("The hosts file's section matches the table: " +
-            std::to_string(EntryHosts(entryLines).size()) + " names blocked.");
+      Print("The hosts file's section matches the table: " + std::to_string(names) +
+            " names blocked.");
       return kExitOk;
     }
     Print("The hosts file's section does not match the table:");
@@ -475,116 +490,69 @@ class Session {
     return kExitCheckFailed;
   }
 
-  // The exit code of a change of the hosts file that failed (the engine said why).
-  int ChangeFailed() {
-    const HostsRewriteResult failure = lastChange_.value_or(HostsRewriteResult::ReplaceFailed);
-    return failure == HostsRewriteResult::Done ? kExitIoErr : HelperExitCode(failure);
+  // Prints the message of a command's end, if it has one.
+  void SayOutcome(const CommandOutcome& outcome) {
+    if (!outcome.message.text.empty()) {
+      Say(outcome.message.text);
+    }
   }
 
-  size_t BlockedCount() const {
-    size_t blocked = 0;
-    for (int row = 0; row < table_.RowCount(); ++row) {
-      blocked += table_.IsBlocked(row) ? 1 : 0;
+  // The exit code of a command that failed, after its message.
+  int Failed(const CommandOutcome& outcome) {
+    if (outcome.declined) {
+      return declinedCode_;
     }
-    return blocked;
+    SayOutcome(outcome);
+    if (outcome.change && *outcome.change != HostsRewriteResult::Done) {
+      Say("Nothing has been changed.");
+      return HelperExitCode(*outcome.change);
+    }
+    switch (service_.LastLockResult()) {
+      case platform::FileLock::Result::TimedOut:
+        return kExitTempFail;
+      case platform::FileLock::Result::Failed:
+        return kExitCantCreate;
+      case platform::FileLock::Result::Locked:
+        break;
+    }
+    return kExitIoErr;
   }
 
   int Adopt() {
-    if (engine_.AdoptHostsFile(table_, false) == 0) {
-      return kExitIoErr;
+    const CommandOutcome outcome = service_.AdoptHostsFile(table_, false);
+    if (!outcome.Done()) {
+      return Failed(outcome);
     }
     HostsComparison comparison;
-    engine_.CompareWithHostsFile(table_, comparison);
-    Print("Took the statuses from the hosts file: " + std::to_string(BlockedCount()) + " of " +
+    service_.CompareWithHostsFile(table_, comparison);
+    const size_t blocked = BlockingService::BlockedCount(table_);
+    Print("Took the statuses from the hosts file: " + std::to_string(blocked) + " of " +
           std::to_string(table_.RowCount()) + " websites are blocked.");
     if (!comparison.strayLines.empty()) {
       Print(std::to_string(comparison.strayLines.size()) +
             " lines inside the section belong to no website: " + JoinNames(comparison.strayLines) +
             " (they stay until the section is next written).");
     }
-    result_.Number("blockedWebsites", BlockedCount()).Texts("strayLines", comparison.strayLines);
+    result_.Number("blockedWebsites", blocked).Texts("strayLines", comparison.strayLines);
     return kExitOk;
   }
 
   int RemoveSection() {
-    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kRemoveSection);
-    if (*lastChange_ != HostsRewriteResult::Done) {
-      return ReportChangeFailure();
-    }
-    if (engine_.AdoptHostsFile(table_, false) == 0) {
-      return kExitIoErr;
+    const CommandOutcome outcome = service_.RemoveProgramSection(table_);
+    if (!outcome.Done()) {
+      return Failed(outcome);
     }
     Print("Took the program's section out of the hosts file; no website is blocked now.");
     return kExitOk;
   }
 
   int Restore() {
-    RestoreSummary summary;
-    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kPreviewRestore, &summary);
-    if (*lastChange_ != HostsRewriteResult::Done) {
-      return ReportChangeFailure();
-    }
-    Print(RestoreSummaryText(summary, 50));
-    result_.Texts("comeBack", summary.comeBack).Texts("go", summary.go);
-    if (!args_.yes) {
-      const std::optional<std::string> answer =
-          console_.askLine ? console_.askLine(
-                                 "Restore the hosts file as it was before the first "
-                                 "block? [y/N] ")
-                           : std::nullopt;
-      if (!answer) {
-        Say("restore changes the whole hosts file: give --yes, or run it on a terminal to be "
-            "asked. Nothing has been changed.");
-        return kExitUsage;
-      }
-      if (*answer != "y" && *answer != "Y" && *answer != "yes" && *answer != "YES") {
-        Say("Nothing has been changed.");
-        return kExitCheckFailed;
-      }
-    }
-    hold_.emplace(engine_);
-    if (!hold_->Held()) {
-      return engine_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
-                                                                              : kExitCantCreate;
-    }
-    lastChange_ = ChangeHostsFile(engine_.HostsPath(), HostsFileAction::kRestore);
-    if (*lastChange_ != HostsRewriteResult::Done) {
-      return ReportChangeFailure();
-    }
-    if (engine_.AdoptHostsFile(table_, false) == 0) {
-      return kExitIoErr;
+    const CommandOutcome outcome = service_.RestoreOriginalHostsFile(table_, this);
+    if (!outcome.Done()) {
+      return Failed(outcome);
     }
     Print("The hosts file is as it was before the first block; no website is blocked now.");
     return kExitOk;
-  }
-
-  // Tells why a change of the hosts file failed and returns its exit code.
-  int ReportChangeFailure() {
-    switch (*lastChange_) {
-      case HostsRewriteResult::NoBackup:
-        Say(std::string(kNoBackupMessage) + platform::HostsBackupDir());
-        break;
-      case HostsRewriteResult::BackupFailed:
-        Say(std::string(kBackupFailedMessage) + platform::HostsBackupDir());
-        break;
-      case HostsRewriteResult::NotAuthorized:
-        Say(kPromptCancelledMessage);
-        break;
-      case HostsRewriteResult::HostsNotFound:
-        Say(kHostsNotFoundMessage);
-        break;
-      case HostsRewriteResult::KeptChanging:
-        Say(kHostsKeptChangingMessage);
-        break;
-      case HostsRewriteResult::UntrustedHelper:
-        Say(std::string(kUntrustedHelperMessage) + platform::HelperProgram());
-        break;
-      default:
-        Say("The hosts file " + engine_.HostsPath() + " could not be changed.");
-        break;
-    }
-    Say("Nothing has been changed.");
-    return ChangeFailed();
   }
 
   int Export() {
@@ -593,7 +561,7 @@ class Session {
       rows.push_back({table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
                       table_.Cell(row, kColumnStatus)});
     }
-    if (WriteStatusReport(nullptr, args_.format, args_.file, rows) == 0) {
+    if (WriteStatusReport(this, args_.format, args_.file, rows) == 0) {
       return kExitCantCreate;  // the writer said why
     }
     const std::string format = FindReportType(args_.format)->extension + 1;  // "html"
@@ -604,16 +572,16 @@ class Session {
 
   const Arguments& args_;
   const Console& console_;
-  platform::MessageHandler previousHandler_;
   std::vector<std::string> messages_;
   SettingsData settings_;
   WebsiteTable table_;
-  BlockingEngine engine_;
-  // Declared after the engine: it lets go of the lock before the engine goes.
-  std::optional<BlockingEngine::CommandHold> hold_;
-  std::string blockedBefore_;  // the entry lines of the websites blocked when the run began
+  std::unique_ptr<BlockingBackend> backend_;
+  BlockingService service_;
+  // Declared after the service: it lets go of the lock before the service goes.
+  std::optional<BlockingService::CommandHold> hold_;
+  std::vector<std::string> blockedBefore_;  // the hosts of the websites blocked when it began
   JsonObject result_;
-  std::optional<HostsRewriteResult> lastChange_;
+  int declinedCode_ = kExitCheckFailed;  // the exit code of a question answered No
 };
 
 }  // namespace

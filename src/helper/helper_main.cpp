@@ -7,6 +7,7 @@
 //   hostgarde-helper restore-preview
 //                             tells what restore would change: the lines that would come back
 //                             ("comeBack") and those that would go ("go"); writes nothing
+//   hostgarde-helper backups  names the backups that are kept ("backups"); writes nothing
 //
 // Before each change it keeps the hosts file's backups in the installation's state folder
 // (/var/lib/korvane-hostgarde), or beside itself in a portable copy; it changes nothing when they
@@ -29,9 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "core/hosts/helper_backend.h"
 #include "core/hosts/helper_request.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/config.h"
 #include "core/platform/json.h"
 #include "core/platform/paths.h"
@@ -80,8 +82,8 @@ int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
 int main(int argc, char** argv) {
   const std::string verb = argc == 2 ? argv[1] : "";
   if (verb != kHelperWriteVerb && verb != kHelperRemoveVerb && verb != kHelperRestoreVerb &&
-      verb != kHelperPreviewRestoreVerb) {
-    std::cerr << "usage: hostgarde-helper write|remove|restore|restore-preview\n";
+      verb != kHelperPreviewRestoreVerb && verb != kHelperBackupsVerb) {
+    std::cerr << "usage: hostgarde-helper write|remove|restore|restore-preview|backups\n";
     return kExitUsage;
   }
   // pkexec sets PKEXEC_UID and clears the rest of the environment; a caller cannot take it away.
@@ -96,29 +98,35 @@ int main(int argc, char** argv) {
   platform::SetProgramConfig(platform::Config::FromFiles(platform::ConfigFiles(true)));
   std::string hostsPath;
   GetHostsFilePath(hostsPath);
+  HostsFileBackend hostsFile(hostsPath);
 
   HostsRewriteResult result = HostsRewriteResult::Done;
   size_t names = 0;
   if (verb == kHelperPreviewRestoreVerb) {
     RestoreSummary summary;
-    result = DirectHostsFileChanger()(hostsPath, HostsFileAction::kPreviewRestore, &summary);
+    result = hostsFile.PreviewRestore(summary);
     return Answer(
         HelperResultText(result), 0, {}, "", HelperExitCode(result),
         ",\"comeBack\":" + JsonList(summary.comeBack) + ",\"go\":" + JsonList(summary.go));
   }
+  if (verb == kHelperBackupsVerb) {
+    std::vector<std::string> backups;
+    result = hostsFile.ListBackups(backups);
+    return Answer(HelperResultText(result), 0, {}, "", HelperExitCode(result),
+                  ",\"backups\":" + JsonList(backups));
+  }
   if (verb == kHelperWriteVerb) {
-    std::string entryLines;
+    std::vector<std::string> hosts;
     std::string error;
-    if (!ParseHostsRequest(ReadRequest(), entryLines, error)) {
+    if (!ParseHostsRequest(ReadRequest(), hosts, error)) {
       return Answer("bad-request", 0, {}, error, kExitBadData);
     }
-    names = static_cast<size_t>(std::count(entryLines.begin(), entryLines.end(), '\n'));
-    result = RewriteHostsSection(hostsPath, entryLines, ProgramSectionOptions());
+    names = hosts.size();
+    result = hostsFile.WriteSection(hosts);
+  } else if (verb == kHelperRemoveVerb) {
+    result = hostsFile.RemoveSection();
   } else {
-    result = DirectHostsFileChanger()(
-        hostsPath,
-        verb == kHelperRemoveVerb ? HostsFileAction::kRemoveSection : HostsFileAction::kRestore,
-        nullptr);
+    result = hostsFile.Restore();
   }
   const NameCacheFlush flush =
       result == HostsRewriteResult::Done ? FlushNameCaches() : NameCacheFlush{};

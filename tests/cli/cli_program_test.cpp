@@ -27,7 +27,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/hosts/section.h"
 #include "core/hosts/verify.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "damaged_settings.h"
 #include "message_recorder.h"
@@ -157,6 +157,7 @@ class CliProgram : public ::testing::Test {
   void SetLoginPassword(const std::string& password) {
     MessageRecorder quiet;
     SettingsData settings;
+    settings.SetMessageSink(&quiet);
     settings.SetSettingsFilePath(Db());
     settings.InitBuiltinSiteNames();
     settings.ReadSettingsFromFile();

@@ -35,16 +35,18 @@
 
 #include "child_process.h"
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/backup.h"
+#include "core/hosts/helper_backend.h"
 #include "core/hosts/helper_request.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "helper/name_caches.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
+#include "recorded_caller.h"
 #include "scratch_dir.h"
 
 extern char** environ;
@@ -137,8 +139,6 @@ class Helper : public ::testing::Test {
     if (!path.empty()) {
       ::setenv("PATH", path.c_str(), 1);
     }
-    SetSectionWriter({});
-    SetHostsFileChanger({});
   }
 
   std::string Hosts() { return ReadFileBytes("/etc/hosts"); }
@@ -198,7 +198,7 @@ TEST_F(Helper, WritesTheSameSectionAsTheProgramItselfAndRemovesIt) {
   std::string lines;
   GetBuiltinEntryLines("Reddit", lines);
   BuildCustomEntryLines("news.example,live.news.example", lines);
-  const HelperRun run = RunHelper("write", HostsRequestFor(lines));
+  const HelperRun run = RunHelper("write", HostsRequestFor(HostsOfEntryLines(lines)));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.answer["result"].toString(), "done");
   EXPECT_EQ(run.answer["names"].toInt(), std::count(lines.begin(), lines.end(), '\n'));
@@ -496,14 +496,14 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
   settings.SetSettingsFilePath(dir.File("settings.db"));
   settings.ReadSettingsFromFile();
   WebsiteTable table;
-  BlockingEngine engine(settings, nullptr);
+  HelperBackend backend(helper);
+  BlockingService engine(settings, backend);
   engine.RefreshListStatus(table);
-  SetSectionWriter(HelperSectionWriter(helper));
   const std::string calls = dir.File("pkexec-calls");
 
   WriteScript(binDir + "/pkexec", "echo \"$*\" >> " + calls + "; exit 126");
   table.SetCell(0, kColumnPending, "Blocked");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 0);
+  EXPECT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)), 0);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{kPromptCancelledMessage});
   EXPECT_EQ(Hosts(), kForeign);
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Not Blocked");
@@ -511,7 +511,7 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
 
   messages.Clear();
   WriteScript(binDir + "/pkexec", "exec \"$@\"");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+  EXPECT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)), 1);
   EXPECT_TRUE(messages.Texts().empty());
   std::string lines;
   GetBuiltinEntryLines(table.Name(0), lines);
@@ -519,8 +519,8 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Blocked");
 }
 
-// Without a writer of its own, a process run as root writes itself and one run by a user goes
-// through pkexec, to the installed helper; not when that helper is a user's.
+// The system's backend: a process run as root writes itself and one run by a user goes through
+// pkexec, to the installed helper; not when that helper is a user's.
 TEST_F(Helper, TheWayDependsOnWhoRunsTheProgram) {
   if (!ScratchInstallation({HG_INSTALL_HELPERDIR})) {
     GTEST_SKIP() << "no scratch folder can stand in for " HG_INSTALL_HELPERDIR;
@@ -531,11 +531,10 @@ TEST_F(Helper, TheWayDependsOnWhoRunsTheProgram) {
   WriteScript(binDir + "/pkexec", "echo \"$*\" >> " + calls + "; exit 126");
   ::chmod(dir.Path().c_str(), 0755);
   ASSERT_EQ(::chown(binDir.c_str(), 65534, 65534), 0);
-  EXPECT_EQ(WriteHostsSection("/etc/hosts", "\n0.0.0.0 a.example", {}), HostsRewriteResult::Done);
+  EXPECT_EQ(SystemBackend()->WriteSection({"a.example"}), HostsRewriteResult::Done);
   const auto asUser = [] {
     return RunAsNobody([] {
-      return std::to_string(
-          static_cast<int>(WriteHostsSection("/etc/hosts", "\n0.0.0.0 b.example", {})));
+      return std::to_string(static_cast<int>(SystemBackend()->WriteSection({"b.example"})));
     });
   };
   EXPECT_EQ(asUser(), std::to_string(static_cast<int>(HostsRewriteResult::NotAuthorized)));
@@ -582,8 +581,7 @@ TEST_F(Helper, ThroughPkexecOnlyAHelperThatRootAloneCanChange) {
 
     // The program of a user.
     WriteFileBytes(calls, "");
-    const HostsRewriteResult written =
-        HelperSectionWriter(copy)("/etc/hosts", "\n0.0.0.0 a.example", {});
+    const HostsRewriteResult written = HelperBackend(copy).WriteSection({"a.example"});
     EXPECT_EQ(written,
               c.rootsAlone ? HostsRewriteResult::Done : HostsRewriteResult::UntrustedHelper);
     EXPECT_EQ(ReadFileBytes(calls), c.rootsAlone ? copy + " write\n" : "");
@@ -615,11 +613,11 @@ TEST_F(Helper, ThroughPkexecOnlyAHelperThatRootAloneCanChange) {
   settings.SetSettingsFilePath(dir.File("settings.db"));
   settings.ReadSettingsFromFile();
   WebsiteTable table;
-  BlockingEngine engine(settings, nullptr);
+  HelperBackend backend(dir.File("place1/bin/hostgarde-helper"));
+  BlockingService engine(settings, backend);
   engine.RefreshListStatus(table);
-  SetSectionWriter(HelperSectionWriter(dir.File("place1/bin/hostgarde-helper")));
   table.SetCell(0, kColumnPending, "Blocked");
-  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 0);
+  EXPECT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)), 0);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{std::string(kUntrustedHelperMessage) +
                                                        platform::HelperProgram()});
   EXPECT_EQ(Hosts(), kForeign);
@@ -702,26 +700,33 @@ TEST_F(Helper, KeepsTheOriginalAndRestoresItAfterShowingWhatChanges) {
   settings.SetSettingsFilePath(dir.File("settings.db"));
   settings.ReadSettingsFromFile();
   WebsiteTable table;
-  BlockingEngine engine(settings, nullptr);
+  HelperBackend backend(helper);
+  BlockingService engine(settings, backend);
+  RecordedCaller caller(messages);
   engine.RefreshListStatus(table);
-  SetHostsFileChanger(HelperHostsFileChanger(helper));
   WriteScript(binDir + "/pkexec", "exec \"$@\"");
   messages.AnswerNext(platform::MessageAnswer::No);
-  EXPECT_EQ(engine.RestoreOriginalHostsFile(table), 0);
+  EXPECT_EQ(Told(messages, engine.RestoreOriginalHostsFile(table, &caller)), 0);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("will go:"), std::string::npos);
   EXPECT_NE(messages.Texts()[0].find("  - 10.0.0.1 added.lan\n"), std::string::npos);
   EXPECT_NE(Hosts(), kForeign);
   messages.AnswerNext(platform::MessageAnswer::Yes);
-  EXPECT_EQ(engine.RestoreOriginalHostsFile(table), 1);
+  EXPECT_EQ(Told(messages, engine.RestoreOriginalHostsFile(table, &caller)), 1);
   EXPECT_EQ(Hosts(), kForeign);
 
   // Remove through the helper: a section goes whole, the rest stays.
   ASSERT_EQ(RunHelper("write", "b.example\n").exitCode, 0);
   messages.AnswerNext(platform::MessageAnswer::Yes);
-  EXPECT_EQ(engine.RemoveProgramSection(table), 1);
+  EXPECT_EQ(Told(messages, engine.RemoveProgramSection(table, &caller)), 1);
   EXPECT_EQ(Hosts(), kForeign);
-  SetHostsFileChanger({});
+
+  // The kept copies, named through the helper: the original first, then the newest.
+  std::vector<std::string> backups;
+  ASSERT_EQ(backend.ListBackups(backups), HostsRewriteResult::Done);
+  ASSERT_GE(backups.size(), 2u);
+  EXPECT_EQ(backups[0], kOriginalBackupName);
+  EXPECT_EQ(backups[1], "hosts.1");
 }
 
 // The polkit actions, as pkexec picks them: the first action whose exec.path is the program and
@@ -763,6 +768,7 @@ TEST(PolkitPolicy, EachVerbHasItsOwnActionAndRemoveAndRestoreAlwaysAsk) {
       {kHelperRemoveVerb, "org.korvane.hostgarde.remove-section", "auth_admin"},
       {kHelperRestoreVerb, "org.korvane.hostgarde.restore-hosts", "auth_admin"},
       {kHelperPreviewRestoreVerb, "org.korvane.hostgarde.preview-restore", "auth_admin_keep"},
+      {kHelperBackupsVerb, "org.korvane.hostgarde.list-backups", "auth_admin_keep"},
   };
   for (const Verb& v : verbs) {
     SCOPED_TRACE(v.verb);

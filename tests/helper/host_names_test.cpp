@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/helper_backend.h"
 #include "core/hosts/helper_request.h"
 #include "core/hosts/host_name.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/process.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "core/table/website_list.h"
 #include "message_recorder.h"
@@ -141,7 +141,6 @@ class HostNames : public ::testing::Test {
     if (!path.empty()) {
       ::setenv("PATH", path.c_str(), 1);
     }
-    SetSectionWriter({});
   }
 
   std::string Hosts() { return ReadFileBytes("/etc/hosts"); }
@@ -197,9 +196,9 @@ TEST_F(HostNames, EveryPlaceThatTakesANameAcceptsAndRefusesTheSame) {
         storedLoaded && std::find(unchecked.begin(), unchecked.end(), site) == unchecked.end();
     EXPECT_EQ(storedAccepted, c.listCheck);
 
-    std::string entryLines;
+    std::vector<std::string> hosts;
     std::string error;
-    EXPECT_EQ(ParseHostsRequest(c.name + "\n", entryLines, error), c.helper) << error;
+    EXPECT_EQ(ParseHostsRequest(c.name + "\n", hosts, error), c.helper) << error;
     EXPECT_EQ(IsBlockableHost(c.name), c.helper);
 
     // The helper as a whole program refuses the whole request for one such name.
@@ -225,11 +224,11 @@ TEST_F(HostNames, EveryBuiltinWebsitesNamePasses) {
   for (const BuiltinSite& site : WebsiteCatalogue()) {
     std::string lines;
     GetBuiltinEntryLines(site.name, lines);
-    std::string entryLines;
+    std::vector<std::string> hosts;
     std::string error;
-    EXPECT_TRUE(ParseHostsRequest(HostsRequestFor(lines), entryLines, error))
+    EXPECT_TRUE(ParseHostsRequest(HostsRequestFor(HostsOfEntryLines(lines)), hosts, error))
         << site.name << ": " << error;
-    EXPECT_EQ(entryLines, lines);
+    EXPECT_EQ(EntryLinesFor(hosts), lines);
   }
 }
 
@@ -244,11 +243,11 @@ TEST_F(HostNames, TheHelpersReasonNamesTheFault) {
       {kCanonicalName, "line 1 is a name of this computer"},
   };
   for (const Case& c : cases) {
-    std::string entryLines;
+    std::vector<std::string> hosts;
     std::string error;
-    EXPECT_FALSE(ParseHostsRequest(std::string(c.name) + "\n", entryLines, error));
+    EXPECT_FALSE(ParseHostsRequest(std::string(c.name) + "\n", hosts, error));
     EXPECT_EQ(error, c.error);
-    EXPECT_TRUE(entryLines.empty());
+    EXPECT_TRUE(hosts.empty());
   }
 }
 
@@ -273,6 +272,7 @@ TEST_F(HostNames, AStoredWebsiteWithANameOfThisComputerIsSkippedNotAFailedBlock)
   MessageRecorder messages;
   SettingsData loaded;
   loaded.SetSettingsFilePath(dir.File("settings.db"));
+  loaded.SetMessageSink(&messages);
   loaded.ReadSettingsFromFile();
   EXPECT_EQ(loaded.ReportUncheckedCustomSites(), 2u);
   ASSERT_EQ(messages.Texts().size(), 1u);
@@ -280,15 +280,15 @@ TEST_F(HostNames, AStoredWebsiteWithANameOfThisComputerIsSkippedNotAFailedBlock)
 
   messages.Clear();
   WebsiteTable table;
-  BlockingEngine engine(loaded, nullptr);
+  HelperBackend backend(HG_HELPER_EXE);
+  BlockingService engine(loaded, backend);
   engine.RefreshListStatus(table);
-  SetSectionWriter(HelperSectionWriter(HG_HELPER_EXE));
   for (int row = 0; row < table.RowCount(); ++row) {
     if (table.Name(row) == "News") {
       table.SetCell(row, kColumnPending, "Blocked");
     }
   }
-  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+  EXPECT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses).result, 1);
   EXPECT_TRUE(messages.Texts().empty());
   const std::string written = Hosts();
   EXPECT_NE(written.find("\n0.0.0.0 live.example\n"), std::string::npos);

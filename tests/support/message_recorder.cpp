@@ -3,19 +3,28 @@
 MessageRecorder::MessageRecorder() {
   previous_ = platform::SetMessageHandler(
       [this](platform::MessageOwner owner, const std::string& text, platform::MessageIcon icon,
-             platform::MessageButtons buttons) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        messages_.push_back({owner, text, icon, buttons});
-        if (buttons != platform::MessageButtons::YesNo) {
-          return platform::MessageAnswer::Ok;
-        }
-        if (answers_.empty()) {
-          return platform::MessageAnswer::No;
-        }
-        auto answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-      });
+             platform::MessageButtons buttons) { return Record(owner, text, icon, buttons); });
+}
+
+platform::MessageAnswer MessageRecorder::Record(platform::MessageOwner owner,
+                                                const std::string& text, platform::MessageIcon icon,
+                                                platform::MessageButtons buttons) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  messages_.push_back({owner, text, icon, buttons});
+  if (buttons != platform::MessageButtons::YesNo) {
+    return platform::MessageAnswer::Ok;
+  }
+  if (answers_.empty()) {
+    return platform::MessageAnswer::No;
+  }
+  auto answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+platform::MessageAnswer MessageRecorder::Show(const std::string& text, platform::MessageIcon icon,
+                                              platform::MessageButtons buttons) {
+  return Record(nullptr, text, icon, buttons);
 }
 
 MessageRecorder::~MessageRecorder() {

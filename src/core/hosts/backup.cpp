@@ -250,3 +250,18 @@ bool ReadOriginalBackup(std::string& text, std::string& error) {
   }
   return true;
 }
+
+std::vector<std::string> KeptHostsBackups() {
+  std::vector<std::string> kept;
+  const auto keep = [&kept](const std::string& name) {
+    struct stat st {};
+    if (::lstat(BackupPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      kept.push_back(name);
+    }
+  };
+  keep(kOriginalBackupName);
+  for (int i = 1; i <= kRollingBackups; ++i) {
+    keep("hosts." + std::to_string(i));
+  }
+  return kept;
+}

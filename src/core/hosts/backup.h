@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The copy from before the first section, and the rolling copies "hosts.1" (the newest) to
 // "hosts.<kRollingBackups>".
@@ -25,6 +26,10 @@ bool KeepHostsBackups(std::string_view current, std::string& error);
 
 // Reads the original copy. False when there is none (error then empty) or it cannot be read.
 bool ReadOriginalBackup(std::string& text, std::string& error);
+
+// The names of the backups that are kept: the original copy first, then "hosts.1" (the newest)
+// to the oldest. Empty when the folder cannot be read.
+std::vector<std::string> KeptHostsBackups();
 
 // The path of a backup file in the backup folder (for messages and the user guide).
 std::string BackupPath(const std::string& name);

@@ -1,5 +1,6 @@
 #include "core/hosts/compare.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -31,25 +32,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
 bool IsMarkerLine(std::string_view line) {
   return line.find(kSectionStartMarker) != std::string_view::npos ||
          line.find(kSectionEndMarker) != std::string_view::npos;
-}
-
-// The text without the lines that, trimmed, are among lines.
-std::string WithoutLines(std::string_view text, const std::vector<std::string>& lines) {
-  if (lines.empty()) {
-    return std::string(text);
-  }
-  const std::set<std::string_view> drop(lines.begin(), lines.end());
-  std::string out;
-  while (!text.empty()) {
-    const size_t nl = text.find('\n');
-    const size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    const std::string_view line = text.substr(0, end);
-    if (drop.count(Trimmed(line.substr(0, nl == std::string_view::npos ? line.size() : nl))) == 0) {
-      out += line;
-    }
-    text.remove_prefix(end);
-  }
-  return out;
 }
 
 }  // namespace
@@ -119,67 +101,93 @@ std::vector<std::string> HostsComparison::Texts() const {
   return texts;
 }
 
-HostsComparison CompareHostsSection(std::string_view hostsText,
-                                    const std::vector<WebsiteLines>& websites,
-                                    const SectionOptions& options) {
-  HostsComparison result;
-  const std::vector<std::string_view> sections = FindHostsSections(hostsText);
-  result.sections = sections.size();
-
-  std::string shownLines;
-  bool anyShown = false;
-  for (const WebsiteLines& site : websites) {
-    if (site.shownBlocked) {
-      shownLines += site.entryLines;
-      anyShown = true;
+std::vector<std::string> SectionInForce::BlockedHosts() const {
+  std::vector<std::string> hosts;
+  for (const Line& line : lines) {
+    if (line.kind == Line::Kind::kBlocked) {
+      hosts.push_back(line.host);
     }
   }
+  return hosts;
+}
 
-  // The lines the sections hold, and which websites have every line of theirs among them.
-  std::set<std::string_view> held;
-  std::vector<std::string_view> heldInOrder;
+SectionInForce ReadSectionInForce(std::string_view hostsText, const SectionOptions& options) {
+  SectionInForce result;
+  const std::vector<std::string_view> sections = FindHostsSections(hostsText);
+  result.sections = sections.size();
+  // An entry is the prefix and one host; anything else in a section is another line.
+  const auto hostAfter = [](std::string_view line, std::string_view prefix) {
+    if (!line.starts_with(prefix)) {
+      return std::string_view();
+    }
+    const std::string_view host = line.substr(prefix.size());
+    return host.find_first_of(" \t") == std::string_view::npos ? host : std::string_view();
+  };
   for (std::string_view section : sections) {
     for (std::string_view line : Lines(section)) {
       line = Trimmed(line);
-      if (!line.empty() && !IsMarkerLine(line) && held.insert(line).second) {
-        heldInOrder.push_back(line);
-      }
-    }
-  }
-  std::set<std::string> known;
-  std::string fileLines;
-  for (const WebsiteLines& site : websites) {
-    bool any = false;
-    bool missing = false;
-    for (std::string_view line : Lines(site.entryLines)) {
-      line = Trimmed(line);
-      if (line.empty()) {
+      if (line.empty() || IsMarkerLine(line)) {
         continue;
       }
-      any = true;
-      missing = missing || held.count(line) == 0;
-      known.insert(std::string(line));
-      if (line.starts_with(kEntryPrefix)) {
-        known.insert(std::string(kIPv6EntryPrefix) + std::string(line.substr(kEntryPrefix.size())));
+      SectionInForce::Line read;
+      read.text = std::string(line);
+      if (const std::string_view host = hostAfter(line, kEntryPrefix); !host.empty()) {
+        read.kind = SectionInForce::Line::Kind::kBlocked;
+        read.host = std::string(host);
+      } else if (const std::string_view v6 = hostAfter(line, kIPv6EntryPrefix); !v6.empty()) {
+        read.kind = SectionInForce::Line::Kind::kBlockedIPv6;
+        read.host = std::string(v6);
       }
+      result.lines.push_back(std::move(read));
     }
-    const bool all = any && !missing;
+  }
+  result.asWritten =
+      sections.size() == 1 &&
+      sections.front() == BuildHostsSection(EntryLinesFor(result.BlockedHosts()), options);
+  return result;
+}
+
+HostsComparison CompareSection(const SectionInForce& inForce,
+                               const std::vector<WebsiteHosts>& websites) {
+  HostsComparison result;
+  result.sections = inForce.sections;
+
+  std::vector<std::string> shownHosts;
+  bool anyShown = false;
+  std::set<std::string> known;
+  for (const WebsiteHosts& site : websites) {
+    if (site.shownBlocked) {
+      shownHosts.insert(shownHosts.end(), site.hosts.begin(), site.hosts.end());
+      anyShown = true;
+    }
+    known.insert(site.hosts.begin(), site.hosts.end());
+  }
+  const std::vector<std::string> held = inForce.BlockedHosts();
+  const std::set<std::string> heldSet(held.begin(), held.end());
+
+  // A website is blocked when every host of its is; its hosts, in table order, are what the
+  // program would write for the statuses the file holds.
+  std::vector<std::string> fileHosts;
+  for (const WebsiteHosts& site : websites) {
+    const bool all = !site.hosts.empty() &&
+                     std::all_of(site.hosts.begin(), site.hosts.end(),
+                                 [&heldSet](const std::string& h) { return heldSet.count(h) > 0; });
     result.fileBlocked.push_back(all);
     if (all) {
-      fileLines += site.entryLines;
+      fileHosts.insert(fileHosts.end(), site.hosts.begin(), site.hosts.end());
     }
   }
 
-  if (sections.size() == 1 && sections.front() == BuildHostsSection(shownLines, options)) {
+  if (inForce.asWritten && held == shownHosts) {
     return result;
   }
-  if (sections.empty()) {
+  if (inForce.sections == 0) {
     if (!anyShown) {
       return result;
     }
     result.inStep = false;
     result.sectionMissing = true;
-    for (const WebsiteLines& site : websites) {
+    for (const WebsiteHosts& site : websites) {
       if (site.shownBlocked) {
         result.shownNotBlocked.push_back(site.name);
       }
@@ -195,29 +203,22 @@ HostsComparison CompareHostsSection(std::string_view hostsText,
       result.blockedNotShown.push_back(websites[i].name);
     }
   }
-  for (std::string_view line : heldInOrder) {
-    if (known.count(std::string(line)) == 0) {
-      result.strayLines.emplace_back(line);
+  // The lines of no website, each named once (a lost custom website's, or another program's).
+  std::set<std::string_view> named;
+  std::vector<std::string> knownHeld;
+  for (const SectionInForce::Line& line : inForce.lines) {
+    const bool isKnown =
+        line.kind != SectionInForce::Line::Kind::kOther && known.count(line.host) > 0;
+    if (!isKnown && named.insert(line.text).second) {
+      result.strayLines.push_back(line.text);
+    }
+    if (isKnown && line.kind == SectionInForce::Line::Kind::kBlocked) {
+      knownHeld.push_back(line.host);
     }
   }
-  // The program writes its sections in one shape: the entry lines it was given, each with its
-  // ":: host" line when blockIPv6 is on, between the markers. A section in another shape was
-  // edited; so was one whose lines of known websites, with the lines of no website (named on
-  // their own: a lost custom website's, or another program's) left out, are not the ones the
-  // program writes for the statuses the file holds.
-  bool shaped = sections.size() == 1;
-  if (shaped) {
-    std::string entries;
-    for (std::string_view line : Lines(sections.front())) {
-      if (line.starts_with(kEntryPrefix)) {
-        entries += '\n';
-        entries += line;
-      }
-    }
-    shaped = sections.front() == BuildHostsSection(entries, options);
-  }
-  result.editedInside = !shaped || WithoutLines(sections.front(), result.strayLines) !=
-                                       BuildHostsSection(fileLines, options);
+  // The program writes one shape only; with the lines of no website left out, a section holds
+  // the hosts of the websites it blocks in table order, or it was edited.
+  result.editedInside = !inForce.asWritten || knownHeld != fileHosts;
   return result;
 }
 

@@ -10,13 +10,35 @@
 
 #include "core/hosts/section.h"
 
-// One website as the table shows it: its name, its entry lines ("\n0.0.0.0 host" each) and
-// whether the table shows it blocked.
-struct WebsiteLines {
+// One website as the table shows it: its name, the hosts it blocks (in the order its section
+// lines stand) and whether the table shows it blocked.
+struct WebsiteHosts {
   std::string name;
-  std::string entryLines;
+  std::vector<std::string> hosts;
   bool shownBlocked = false;
 };
+
+// What the program's sections hold where a backend keeps them, read back as names.
+struct SectionInForce {
+  size_t sections = 0;
+  // One line inside the sections (not a marker, not empty), in order, as often as it stands.
+  struct Line {
+    enum class Kind { kBlocked, kBlockedIPv6, kOther };
+    Kind kind = Kind::kOther;
+    std::string host;  // kBlocked ("0.0.0.0 host") and kBlockedIPv6 (":: host")
+    std::string text;  // the line, trimmed
+  };
+  std::vector<Line> lines;
+  // Exactly one section, in the shape the program writes for the hosts of its kBlocked lines
+  // with the options in force.
+  bool asWritten = false;
+
+  // The hosts of the kBlocked lines, in order.
+  std::vector<std::string> BlockedHosts() const;
+};
+
+// Reads the program's sections of a hosts file's text.
+SectionInForce ReadSectionInForce(std::string_view hostsText, const SectionOptions& options);
 
 struct HostsComparison {
   bool inStep = true;
@@ -35,12 +57,11 @@ struct HostsComparison {
   std::vector<std::string> Texts() const;
 };
 
-// Compares the sections in hostsText with BuildHostsSection of the lines of the websites shown
-// blocked. A file without any section is in step while no website is shown blocked (the program
-// never wrote it, or its section was removed on purpose).
-HostsComparison CompareHostsSection(std::string_view hostsText,
-                                    const std::vector<WebsiteLines>& websites,
-                                    const SectionOptions& options);
+// Compares the section in force with the one that blocks the hosts of the websites shown blocked.
+// No section at all is in step while no website is shown blocked (the program never wrote it, or
+// its section was removed on purpose).
+HostsComparison CompareSection(const SectionInForce& inForce,
+                               const std::vector<WebsiteHosts>& websites);
 
 // Names joined with ", ", at most `most` of them, then "and N more" in the user's language.
 std::string JoinedNames(const std::vector<std::string>& names, size_t most = 10);

@@ -12,28 +12,23 @@ bool IsBlockableHost(std::string_view name) {
   return CheckHostName(name) == HostNameFault::kNone;
 }
 
-std::string HostsRequestFor(std::string_view entryLines) {
+std::string HostsRequestFor(const std::vector<std::string>& hosts) {
   std::string request;
-  while (!entryLines.empty()) {
-    const size_t end = entryLines.find('\n');
-    const std::string_view line = entryLines.substr(0, end);
-    entryLines = end == std::string_view::npos ? std::string_view() : entryLines.substr(end + 1);
-    if (line.starts_with(kEntryPrefix)) {
-      request.append(line.substr(kEntryPrefix.size()));
-      request += '\n';
-    }
+  for (const std::string& host : hosts) {
+    request += host;
+    request += '\n';
   }
   return request;
 }
 
-bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::string& error) {
-  entryLines.clear();
+bool ParseHostsRequest(std::string_view request, std::vector<std::string>& hosts,
+                       std::string& error) {
+  hosts.clear();
   if (request.size() > kMaxRequestBytes) {
     error = "the request is larger than " + std::to_string(kMaxRequestBytes) + " bytes";
     return false;
   }
-  std::string lines;
-  size_t names = 0;
+  std::vector<std::string> names;
   // Gathered once for the whole request: every name is checked against the same names.
   const std::shared_ptr<const ComputerNames> computer = CurrentComputerNames();
   while (!request.empty()) {
@@ -44,19 +39,17 @@ bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::s
     }
     const std::string_view name = request.substr(0, end);
     request.remove_prefix(end + 1);
-    if (++names > kMaxRequestNames) {
+    if (names.size() == kMaxRequestNames) {
       error = "more than " + std::to_string(kMaxRequestNames) + " names";
       return false;
     }
     const HostNameFault fault = CheckHostName(name, *computer);
     if (fault != HostNameFault::kNone) {
-      error = "line " + std::to_string(names) + " " + HostNameFaultText(fault);
+      error = "line " + std::to_string(names.size() + 1) + " " + HostNameFaultText(fault);
       return false;
     }
-    lines += '\n';
-    lines += kEntryPrefix;
-    lines += name;
+    names.emplace_back(name);
   }
-  entryLines = std::move(lines);
+  hosts = std::move(names);
   return true;
 }

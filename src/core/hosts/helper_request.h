@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::size_t kMaxRequestNames = 50000;
 inline constexpr std::size_t kMaxRequestBytes = 4 << 20;
@@ -14,11 +15,12 @@ inline constexpr std::size_t kMaxRequestBytes = 4 << 20;
 // computer's names as they are now.
 bool IsBlockableHost(std::string_view name);
 
-// The request for the entry lines of a section ("\n0.0.0.0 host" each).
-std::string HostsRequestFor(std::string_view entryLines);
+// The request for the hosts of a section, in order.
+std::string HostsRequestFor(const std::vector<std::string>& hosts);
 
-// Reads a request into entry lines ("\n0.0.0.0 host" each). False, with the reason in error, for
+// Reads a request into the hosts of a section, in order. False, with the reason in error, for
 // a request that is too large, holds an empty line, a line without its line end or a name that
 // CheckHostName refuses (not a host name, an address, a name of this computer): then
 // nothing of it may be written.
-bool ParseHostsRequest(std::string_view request, std::string& entryLines, std::string& error);
+bool ParseHostsRequest(std::string_view request, std::vector<std::string>& hosts,
+                       std::string& error);

@@ -96,6 +96,29 @@ void BuildCustomEntryLines(const std::string& domainList, std::string& out) {
   }
 }
 
+std::string EntryLinesFor(const std::vector<std::string>& hosts) {
+  std::string lines;
+  for (const std::string& host : hosts) {
+    lines += '\n';
+    lines += kEntryPrefix;
+    lines += host;
+  }
+  return lines;
+}
+
+std::vector<std::string> HostsOfEntryLines(std::string_view entryLines) {
+  std::vector<std::string> hosts;
+  while (!entryLines.empty()) {
+    const size_t end = entryLines.find('\n');
+    const std::string_view line = entryLines.substr(0, end);
+    entryLines = end == std::string_view::npos ? std::string_view() : entryLines.substr(end + 1);
+    if (line.starts_with(kEntryPrefix)) {
+      hosts.emplace_back(line.substr(kEntryPrefix.size()));
+    }
+  }
+  return hosts;
+}
+
 std::string BuildHostsSection(std::string_view entryLines, const SectionOptions& options) {
   std::string section;
   section.reserve(2 * entryLines.size() + kSectionStartMarker.size() + kSectionEndMarker.size() +

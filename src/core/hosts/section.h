@@ -25,6 +25,11 @@ bool GetHostsFilePath(std::string& out);
 // Appends the entry lines of one custom website ("\n0.0.0.0 host" each) to out.
 void BuildCustomEntryLines(const std::string& domainList, std::string& out);
 
+// The entry lines that block hosts ("\n0.0.0.0 host" each), in order.
+std::string EntryLinesFor(const std::vector<std::string>& hosts);
+// The hosts of entry lines, in order, as often as they stand.
+std::vector<std::string> HostsOfEntryLines(std::string_view entryLines);
+
 struct SectionOptions {
   // Each "0.0.0.0 host" line is followed by ":: host", so that lookups of IPv6 addresses alone
   // are answered from the hosts file too instead of going on to DNS.

@@ -306,30 +306,24 @@ LookupAnswer SystemLookup(const std::string& host, int family) {
   return answer;
 }
 
-std::vector<std::string> EntryHosts(std::string_view entryLines) {
-  std::vector<std::string> hosts;
+std::vector<std::string> DistinctHosts(const std::vector<std::string>& hosts) {
+  std::vector<std::string> distinct;
   std::set<std::string> seen;
-  while (!entryLines.empty()) {
-    const size_t lineEnd = entryLines.find('\n');
-    const std::string_view line = entryLines.substr(0, lineEnd);
-    entryLines =
-        lineEnd == std::string_view::npos ? std::string_view() : entryLines.substr(lineEnd + 1);
-    if (line.starts_with(kEntryPrefix) && line.size() > kEntryPrefix.size()) {
-      std::string host = ToLowerAscii(line.substr(kEntryPrefix.size()));
-      if (seen.insert(host).second) {
-        hosts.push_back(std::move(host));
-      }
+  for (const std::string& name : hosts) {
+    std::string host = ToLowerAscii(name);
+    if (!host.empty() && seen.insert(host).second) {
+      distinct.push_back(std::move(host));
     }
   }
-  return hosts;
+  return distinct;
 }
 
-std::vector<std::string> LiftedHosts(std::string_view entryLinesBefore,
-                                     std::string_view entryLinesAfter) {
-  const std::vector<std::string> after = EntryHosts(entryLinesAfter);
-  const std::set<std::string> still(after.begin(), after.end());
+std::vector<std::string> LiftedHosts(const std::vector<std::string>& before,
+                                     const std::vector<std::string>& after) {
+  const std::vector<std::string> now = DistinctHosts(after);
+  const std::set<std::string> still(now.begin(), now.end());
   std::vector<std::string> lifted;
-  for (std::string& host : EntryHosts(entryLinesBefore)) {
+  for (std::string& host : DistinctHosts(before)) {
     if (still.count(host) == 0) {
       lifted.push_back(std::move(host));
     }

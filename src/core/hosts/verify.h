@@ -91,13 +91,13 @@ struct VerifyOptions {
   LookupFunction lookup;  // empty: SystemLookup
 };
 
-// The distinct hosts of entry lines ("\n0.0.0.0 host" each), in order, in lower case.
-std::vector<std::string> EntryHosts(std::string_view entryLines);
+// The distinct hosts, in order, in lower case: the names to ask about.
+std::vector<std::string> DistinctHosts(const std::vector<std::string>& hosts);
 
-// The hosts of entryLinesBefore that entryLinesAfter no longer holds, in order: what a blocking
-// command unblocked.
-std::vector<std::string> LiftedHosts(std::string_view entryLinesBefore,
-                                     std::string_view entryLinesAfter);
+// The hosts blocked before that are no longer blocked after, distinct, in order, in lower case:
+// what a blocking command unblocked.
+std::vector<std::string> LiftedHosts(const std::vector<std::string>& before,
+                                     const std::vector<std::string>& after);
 
 // For each of hosts, in the order given, the lines of the hosts text outside the program's
 // section that map it to 0.0.0.0, ::, or a loopback address (hosts no such line maps are left

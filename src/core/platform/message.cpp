@@ -13,35 +13,19 @@ std::mutex& HandlerMutex() {
   return mutex;
 }
 
-MessageHandler& Handler() {
-  static MessageHandler handler;
-  return handler;
-}
-
-MessageAnswer DefaultHandler(MessageOwner, const std::string& text, MessageIcon,
-                             MessageButtons buttons) {
-  std::fprintf(stderr, "%s: %s\n", kMessageTitle, text.c_str());
-  return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-}
+class StandardError : public MessageSink {
+ public:
+  MessageAnswer Show(const std::string& text, MessageIcon, MessageButtons buttons) override {
+    std::fprintf(stderr, "%s: %s\n", kMessageTitle, text.c_str());
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+  }
+};
 
 }  // namespace
 
-MessageAnswer ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon,
-                          MessageButtons buttons) {
-  MessageHandler handler;
-  {
-    std::lock_guard<std::mutex> lock(HandlerMutex());
-    handler = Handler();
-  }
-  if (!handler) {
-    return DefaultHandler(owner, text, icon, buttons);
-  }
-  return handler(owner, text, icon, buttons);
-}
-
-MessageHandler SetMessageHandler(MessageHandler handler) {
-  std::lock_guard<std::mutex> lock(HandlerMutex());
-  return std::exchange(Handler(), std::move(handler));
+MessageSink& StandardErrorSink() {
+  static StandardError sink;
+  return sink;
 }
 
 namespace {

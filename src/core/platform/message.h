@@ -1,5 +1,5 @@
-// The message-box seam. Every message of the program goes through ShowMessage; the window layer
-// installs a handler that shows a real message box, tests install one that records and answers.
+// The program's messages: where the core's messages go (a sink its caller passes in: the window
+// shows them in message boxes, the command line prints them), and their translation.
 #pragma once
 
 #include <cstddef>
@@ -25,19 +25,30 @@ enum class MessageIcon { Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// The window that owns a message box (a QWidget* in the window layer), or nullptr for none.
-using MessageOwner = const void*;
+// A message with its icon: what a step has to tell, handed to its caller to show.
+struct Notice {
+  std::string text;
+  MessageIcon icon = MessageIcon::Information;
+};
 
-using MessageHandler = std::function<MessageAnswer(MessageOwner owner, const std::string& text,
-                                                   MessageIcon icon, MessageButtons buttons)>;
+// Where the messages of a piece of the core go. Its caller passes one in: the window's shows a
+// message box titled kMessageTitle over the window, the command line's prints the text.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Shows a message and returns the answer: Ok, or Yes or No for a question.
+  virtual MessageAnswer Show(const std::string& text, MessageIcon icon,
+                             MessageButtons buttons = MessageButtons::Ok) = 0;
+  MessageAnswer Show(const Notice& notice) { return Show(notice.text, notice.icon); }
+};
 
-// Shows a message titled kMessageTitle and returns the user's answer. Without a handler the text
-// goes to standard error and the answer is Ok, or No for a question.
-MessageAnswer ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon,
-                          MessageButtons buttons = MessageButtons::Ok);
-
-// Installs a handler and returns the one it replaces. An empty handler restores the default.
-MessageHandler SetMessageHandler(MessageHandler handler);
+// The sink for no caller: the text goes to standard error, the answer is Ok, or No for a question
+// (whatever it would allow is not done).
+MessageSink& StandardErrorSink();
+// The sink itself, or StandardErrorSink() for none.
+inline MessageSink& SinkOrStandardError(MessageSink* sink) {
+  return sink != nullptr ? *sink : StandardErrorSink();
+}
 
 // A message text (marked with HG_TRANSLATE_NOOP in kMessageContext) in the user's language, for
 // texts that are filled in before they are shown; the text itself until the window installs its

@@ -275,7 +275,7 @@ platform::UniqueFile OpenReportFile(const std::string& path, bool& notAFile) {
 // Creates or truncates the file and writes the report. A file that cannot be created, or whose
 // bytes do not all reach the disk, is a failure with the format's message; a path where something
 // other than a regular file lies, with a message of its own.
-int WriteReportFile(platform::MessageOwner owner, const std::string& path,
+int WriteReportFile(platform::MessageSink* owner, const std::string& path,
                     const std::string& content, const char* failureMessage) {
   bool notAFile = false;
   platform::UniqueFile file = OpenReportFile(path, notAFile);
@@ -283,7 +283,7 @@ int WriteReportFile(platform::MessageOwner owner, const std::string& path,
     std::string text = platform::TranslateMessage(kReportNotAFile);
     const size_t at = text.find("%s");
     text = at == std::string::npos ? text + "\n" + path : text.replace(at, 2, path);
-    platform::ShowMessage(owner, text, platform::MessageIcon::Error);
+    platform::SinkOrStandardError(owner).Show(text, platform::MessageIcon::Error);
     return 0;
   }
   bool ok = file != nullptr;
@@ -292,7 +292,7 @@ int WriteReportFile(platform::MessageOwner owner, const std::string& path,
     ok = std::fclose(file.release()) == 0 && ok;
   }
   if (!ok) {
-    platform::ShowMessage(owner, failureMessage, platform::MessageIcon::Error);
+    platform::SinkOrStandardError(owner).Show(failureMessage, platform::MessageIcon::Error);
     return 0;
   }
   return 1;
@@ -325,27 +325,27 @@ std::string DefaultUserGuideUrl() {
   return platform::UserGuideUrl();
 }
 
-int ExportResultToFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToFile(platform::MessageSink* owner, const std::string& path,
                        const std::vector<ReportRow>& rows) {
   return WriteReportFile(owner, path, HtmlReport(rows), kHtmlReportFailed);
 }
 
-int ExportResultToCSVFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToCSVFile(platform::MessageSink* owner, const std::string& path,
                           const std::vector<ReportRow>& rows) {
   return WriteReportFile(owner, path, CsvReport(rows), kCsvReportFailed);
 }
 
-int ExportResultToXMLFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToXMLFile(platform::MessageSink* owner, const std::string& path,
                           const std::vector<ReportRow>& rows) {
   return WriteReportFile(owner, path, XmlReport(rows), kXmlReportFailed);
 }
 
-int ExportResultToJSONFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToJSONFile(platform::MessageSink* owner, const std::string& path,
                            const std::vector<ReportRow>& rows) {
   return WriteReportFile(owner, path, JsonReport(rows), kJsonReportFailed);
 }
 
-int WriteStatusReport(platform::MessageOwner owner, int format, const std::string& path,
+int WriteStatusReport(platform::MessageSink* owner, int format, const std::string& path,
                       const std::vector<ReportRow>& rows) {
   switch (static_cast<ReportFormat>(format)) {
     case ReportFormat::Html:

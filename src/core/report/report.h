@@ -88,18 +88,19 @@ const ReportType* FindReportType(int format);
 std::string DefaultUserGuideUrl();
 
 // The writers. 1 on success; 0 when the file could not be created or written, after an error
-// message owned by owner. A symbolic link at the path is never followed: it is a failure.
-int ExportResultToFile(platform::MessageOwner owner, const std::string& path,
+// message to owner (standard error for none). A symbolic link at the path is never followed: it is
+// a failure.
+int ExportResultToFile(platform::MessageSink* owner, const std::string& path,
                        const std::vector<ReportRow>& rows);
-int ExportResultToCSVFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToCSVFile(platform::MessageSink* owner, const std::string& path,
                           const std::vector<ReportRow>& rows);
-int ExportResultToXMLFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToXMLFile(platform::MessageSink* owner, const std::string& path,
                           const std::vector<ReportRow>& rows);
-int ExportResultToJSONFile(platform::MessageOwner owner, const std::string& path,
+int ExportResultToJSONFile(platform::MessageSink* owner, const std::string& path,
                            const std::vector<ReportRow>& rows);
 
 // Runs the writer of a format; 0 for a value that is none of the four (nothing written).
-int WriteStatusReport(platform::MessageOwner owner, int format, const std::string& path,
+int WriteStatusReport(platform::MessageSink* owner, int format, const std::string& path,
                       const std::vector<ReportRow>& rows);
 
 // The path a report of the given format is written to when the save dialog answered chosenPath:

@@ -144,8 +144,8 @@ std::string QuotedLiteral(std::string_view text) {
   return out;
 }
 
-void Warn(platform::MessageOwner owner, const std::string& text) {
-  platform::ShowMessage(owner, text, platform::MessageIcon::Warning);
+void Warn(platform::MessageSink* sink, const std::string& text) {
+  platform::SinkOrStandardError(sink).Show(text, platform::MessageIcon::Warning);
 }
 
 // A message text in the user's language with its "%s" replaced by the values, in order.
@@ -197,7 +197,7 @@ bool StructureIsSound(const SqliteConnection& db) {
 
 // Opens the existing file read-write without create. On failure shows missingText when nothing
 // lies at the path, otherwise unusableText (either may be null for no message).
-bool OpenExistingFile(SqliteConnection& db, const std::string& path, platform::MessageOwner owner,
+bool OpenExistingFile(SqliteConnection& db, const std::string& path, platform::MessageSink* owner,
                       const char* missingText, const char* unusableText) {
   if (db.Open(path, SQLITE_OPEN_READWRITE)) {
     return true;
@@ -269,7 +269,7 @@ NewFileOutcome CreateByLinking(const std::string& path, const FillIn& fillIn) {
 // Runs one statement that changes the custom websites in the file at path, with the given texts
 // bound to its parameters in order. Shows the file's open-failure message, or failedText when the
 // statement fails. The connection is closed before any message.
-bool ChangeCustomSites(const std::string& path, platform::MessageOwner owner, const char* sql,
+bool ChangeCustomSites(const std::string& path, platform::MessageSink* owner, const char* sql,
                        std::initializer_list<std::string_view> texts, const char* failedText) {
   SqliteConnection db;
   if (!OpenExistingFile(db, path, owner, kListFileMissingText, kListOpenFailedText)) {
@@ -338,26 +338,31 @@ void SettingsData::ReadSettingsFromFile() {
   ReportSettingsLoad(LoadSettingsFile());
 }
 
-void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
+std::optional<platform::Notice> SettingsData::LoadNotice(SettingsLoadResult result) const {
+  const auto warning = [](std::string text) {
+    return platform::Notice{std::move(text), platform::MessageIcon::Warning};
+  };
   switch (result) {
     case SettingsLoadResult::kLoaded:
     case SettingsLoadResult::kCreated:
       break;
     case SettingsLoadResult::kOpenFailed:
-      Warn(messageOwner_, Filled(kLoadOpenFailedText, {SettingsFilePath(), SettingsFilePath()}));
-      break;
+      return warning(Filled(kLoadOpenFailedText, {SettingsFilePath(), SettingsFilePath()}));
     case SettingsLoadResult::kCreateFailed:
-      Warn(messageOwner_,
-           Filled(kCreateFailedText,
-                  {SettingsFilePath(),
-                   std::filesystem::path(SettingsFilePath()).parent_path().string()}));
-      break;
+      return warning(Filled(
+          kCreateFailedText,
+          {SettingsFilePath(), std::filesystem::path(SettingsFilePath()).parent_path().string()}));
     case SettingsLoadResult::kReadFailed:
-      Warn(messageOwner_, Filled(kReadFailedText, {SettingsFilePath()}));
-      break;
+      return warning(Filled(kReadFailedText, {SettingsFilePath()}));
     case SettingsLoadResult::kUnsealFailed:
-      Warn(messageOwner_, Filled(kUnsealFailedText, {SettingsFilePath()}));
-      break;
+      return warning(Filled(kUnsealFailedText, {SettingsFilePath()}));
+  }
+  return std::nullopt;
+}
+
+void SettingsData::ReportSettingsLoad(SettingsLoadResult result) const {
+  if (const std::optional<platform::Notice> notice = LoadNotice(result)) {
+    platform::SinkOrStandardError(messageSink_).Show(*notice);
   }
 }
 
@@ -452,7 +457,7 @@ size_t SettingsData::ReportUncheckedCustomSites() const {
     for (const std::string& name : names) {
       lines += "\"" + name + "\"\n";
     }
-    Warn(messageOwner_, Filled(kUncheckedListsText, {SettingsFilePath(), lines}));
+    Warn(messageSink_, Filled(kUncheckedListsText, {SettingsFilePath(), lines}));
   }
   return names.size();
 }
@@ -565,7 +570,7 @@ int SettingsData::SetCustomSiteStatus(const std::string& name, int32_t status) {
 int SettingsData::AddWebsiteListToFile(const std::string& name, const std::string& list) {
   const std::string storedName = FieldText(name, kMaxSiteNameChars);
   const std::string storedList = FieldText(list, kMaxSiteListChars);
-  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kInsertCustomSite,
+  if (!ChangeCustomSites(SettingsFilePath(), messageSink_, kInsertCustomSite,
                          {storedName, storedList}, kAddFailedText)) {
     return 0;
   }
@@ -578,7 +583,7 @@ int SettingsData::UpdateWebsiteListInFile(const std::string& newName, const std:
                                           const std::string& oldName) {
   const std::string storedName = FieldText(newName, kMaxSiteNameChars);
   const std::string storedList = FieldText(newList, kMaxSiteListChars);
-  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kUpdateCustomSite,
+  if (!ChangeCustomSites(SettingsFilePath(), messageSink_, kUpdateCustomSite,
                          {storedName, storedList, oldName}, kUpdateFailedText)) {
     return 0;
   }
@@ -636,7 +641,7 @@ int SettingsData::RemoveSiteFromList(const std::string& name) {
 }
 
 int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
-  if (!ChangeCustomSites(SettingsFilePath(), messageOwner_, kDeleteCustomSite, {name},
+  if (!ChangeCustomSites(SettingsFilePath(), messageSink_, kDeleteCustomSite, {name},
                          kDeleteFailedText)) {
     return 0;
   }
@@ -648,7 +653,7 @@ int SettingsData::RemoveWebsiteFromFile(const std::string& name) {
 
 PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassword) {
   SqliteConnection db;
-  if (!OpenExistingFile(db, SettingsFilePath(), messageOwner_, kSaveFileMissingText,
+  if (!OpenExistingFile(db, SettingsFilePath(), messageSink_, kSaveFileMissingText,
                         kSaveOpenFailedText)) {
     return PasswordSaveResult::kFileUnusable;
   }
@@ -668,10 +673,11 @@ PasswordSaveResult SettingsData::SaveLoginPassword(const std::string& typedPassw
   }
   db.Close();
   if (!saved) {
-    Warn(messageOwner_, Filled(kSaveFailedText, {SettingsFilePath()}));
+    Warn(messageSink_, Filled(kSaveFailedText, {SettingsFilePath()}));
     return PasswordSaveResult::kFailed;
   }
-  platform::ShowMessage(messageOwner_, kSaveDoneText, platform::MessageIcon::Information);
+  platform::SinkOrStandardError(messageSink_)
+      .Show(kSaveDoneText, platform::MessageIcon::Information);
   return PasswordSaveResult::kSaved;
 }
 

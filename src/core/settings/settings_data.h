@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,11 @@ class SettingsData {
  public:
   SettingsData();
 
-  // The window that owns the message boxes of these operations (the main window, or the settings
-  // window while it is shown); none by default. A copy takes it along.
-  void SetMessageOwner(platform::MessageOwner owner) { messageOwner_ = owner; }
-  platform::MessageOwner MessageOwner() const { return messageOwner_; }
+  // Where the messages of these operations go (the main window's boxes, or the settings window's
+  // while it is shown; the command line's output); standard error by default. A copy takes it
+  // along.
+  void SetMessageSink(platform::MessageSink* sink) { messageSink_ = sink; }
+  platform::MessageSink* MessageSink() const { return messageSink_; }
 
   // settings.db beside the executable, unless a path was set. Built anew for every operation.
   std::string SettingsFilePath() const;
@@ -81,6 +83,8 @@ class SettingsData {
   // after any other result it is as it was.
   SettingsLoadResult LoadSettingsFile();
   void ReportSettingsLoad(SettingsLoadResult result) const;
+  // The message that a load's result needs, if any.
+  std::optional<platform::Notice> LoadNotice(SettingsLoadResult result) const;
 
   // The custom websites whose domain lists fail the check of a typed list (VerifyWebsiteList):
   // they came from a file changed outside the program and are never written into the hosts file.
@@ -168,7 +172,7 @@ class SettingsData {
 
  private:
   std::string filePath_;
-  platform::MessageOwner messageOwner_ = nullptr;
+  platform::MessageSink* messageSink_ = nullptr;
 };
 
 // settings.db read on a thread of its own, so that the window can be made meanwhile.

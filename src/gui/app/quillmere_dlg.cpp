@@ -15,7 +15,6 @@
 #include <cstdlib>
 
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/clock.h"
 #include "core/platform/random.h"
 #include "gui/app/about_dlg.h"
@@ -127,10 +126,12 @@ CQuillmereDlg::CQuillmereDlg(QWidget* parent)
     : QDialog(parent),
       model_(new WebsiteTableModel(table_, this)),
       list_(new CEnhancedListCtrl(this)),
-      engine_(settings_, static_cast<QWidget*>(this)),
+      messages_(static_cast<QWidget*>(this)),
+      backend_(SystemBackend()),
+      service_(settings_, *backend_),
       reportDialog_(AskReportSaveFile) {
   setObjectName("mainWindow");
-  settings_.SetMessageOwner(static_cast<QWidget*>(this));
+  settings_.SetMessageSink(&messages_);
   setWindowFlags(Qt::Window);  // caption, system menu, resizable frame, minimise and maximise
   setAttribute(Qt::WA_OpaquePaintEvent);  // the paint covers everything: nothing is erased first
   setFont(platform::DialogTemplateFont());
@@ -367,13 +368,15 @@ bool CQuillmereDlg::OnInitDialog() {
   setWindowIcon(appIcon_);
 
   // The grain of the shaded pictures and the name of the scratch copy of the hosts file.
-  platform::SeedRandom(platform::TickCount());
+  platform::SeedRandom(static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_->Now().time_since_epoch())
+          .count()));
 
   SettingsLoadResult loadResult = SettingsLoadResult::kLoaded;
   if (settingsBeingRead_.valid()) {
     LoadedSettings loaded = settingsBeingRead_.get();
     settings_ = loaded.data;
-    settings_.SetMessageOwner(static_cast<QWidget*>(this));  // read where no window was
+    settings_.SetMessageSink(&messages_);  // read where no window was
     loadResult = loaded.result;
   } else {
     settings_.InitBuiltinSiteNames();
@@ -407,17 +410,39 @@ bool CQuillmereDlg::OnInitDialog() {
 }
 
 int CQuillmereDlg::PerformBlockingOperation(BlockingMode mode) {
-  bool settled = false;
-  const int result = engine_.PerformBlockingOperation(table_, mode, &settled);
-  if (settled) {
+  const CommandOutcome outcome = service_.PerformBlockingOperation(table_, mode);
+  ShowOutcome(outcome);
+  if (outcome.rowsSettled) {
     DeselectFirstSelectedRow();
   }
   CompareHostsFile();
-  return result;
+  return outcome.result;
+}
+
+void CQuillmereDlg::ShowOutcome(const CommandOutcome& outcome) {
+  if (!outcome.message.text.empty()) {
+    platform::ShowMessage(static_cast<QWidget*>(this), outcome.message.text, outcome.message.icon);
+  }
+}
+
+bool CQuillmereDlg::Caller::Confirm(const Confirmation& question) {
+  return platform::ShowMessage(static_cast<const QWidget*>(&window_), question.text,
+                               platform::MessageIcon::Question,
+                               platform::MessageButtons::YesNo) == platform::MessageAnswer::Yes;
+}
+
+void CQuillmereDlg::SetBackend(std::unique_ptr<BlockingBackend> backend) {
+  backend_ = std::move(backend);
+  service_.SetBackend(*backend_);
+}
+
+void CQuillmereDlg::SetClock(const platform::Clock& clock) {
+  clock_ = &clock;
+  service_.SetClock(clock);
 }
 
 void CQuillmereDlg::RefreshListStatus() {
-  engine_.RefreshListStatus(table_);
+  service_.RefreshListStatus(table_);
   ListSortState& sort = SharedSortState();
   sort.sortColumn = kColumnWebsite;
   sort.ascending = true;
@@ -556,10 +581,7 @@ void CQuillmereDlg::OpenSettings() {
     RefreshListStatus();
   }
   if (settings_.hostsRefreshNeeded) {
-    PerformBlockingOperation(BlockingMode::kReapply);
-    if (engine_.LastRewriteResult() == HostsRewriteResult::Done) {
-      StartHostsCheckWorker();
-    }
+    ReapplyOnWorker();
   }
 }
 
@@ -670,8 +692,7 @@ void CQuillmereDlg::MarkSelectedRow(const char* status) {
   if (row < 0) {
     return;
   }
-  table_.SetCell(row, kColumnPending, status);
-  table_.SetRowColor(row, kColorBlack, kColorRed);
+  BlockingService::MarkRows(table_, {row}, status);
   list_->ClearSelectedAndFocused(row);
   ApplyMarks();
 }
@@ -681,10 +702,7 @@ void CQuillmereDlg::MarkAllRows(const char* status) {
   if (IsBlockingWorkerRunning()) {
     return;
   }
-  for (int row = 0; row < table_.RowCount(); ++row) {
-    table_.SetCell(row, kColumnPending, status);
-    table_.SetRowColor(row, kColorBlack, kColorRed);
-  }
+  BlockingService::MarkAllRows(table_, status);
   ApplyMarks();
 }
 
@@ -715,7 +733,7 @@ void CQuillmereDlg::StartHostsCheckWorker() {
   stopHostsCheck_.store(false);
   workerRunning_.store(true);
   worker_ = std::thread([this, rows = table_.Rows()]() mutable {
-    CheckWrittenHosts(WebsiteTable(std::move(rows)));
+    CheckWrittenHosts(WebsiteTable(std::move(rows)), {});
     FinishWorker();
   });
 }
@@ -727,30 +745,12 @@ void CQuillmereDlg::StopHostsCheckWorker() {
   }
 }
 
-std::string CQuillmereDlg::BlockedEntryLines(const std::vector<WebsiteRow>& rows) const {
-  WebsiteTable table(rows);
-  for (int row = 0; row < table.RowCount(); ++row) {
-    table.SetCell(row, kColumnPending, "");
+void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table,
+                                      const std::vector<std::string>& blockedBefore) {
+  if (!service_.CanVerify()) {
+    return;  // the system's resolver reads nothing this backend writes
   }
-  return engine_.CollectEntryLines(table);
-}
-
-void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore) {
-  std::string systemHosts;
-  GetHostsFilePath(systemHosts);
-  if (engine_.HostsPath() != systemHosts) {
-    return;  // the system's resolver reads no other hosts file
-  }
-  size_t websites = 0;
-  for (int row = 0; row < table.RowCount(); ++row) {
-    websites += table.IsToBeBlocked(row) ? 1 : 0;
-  }
-  VerifyOptions options;
-  options.ipv6 = WrittenSectionOptions().blockIPv6;
-  options.cancel = &stopHostsCheck_;
-  const std::string entryLines = engine_.CollectEntryLines(table);
-  options.unblocked = LiftedHosts(blockedBefore, entryLines);
-  const VerifyReport report = VerifyBlockedHosts(EntryHosts(entryLines), websites, options);
+  const VerifyReport report = service_.VerifyBlocking(table, blockedBefore, &stopHostsCheck_);
   if (stopHostsCheck_.load()) {
     return;  // cut short: it would tell of names it did not ask
   }
@@ -787,11 +787,12 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
   if (!rows.empty()) {
     RunOnWindowThread([this] { DisableCommandButtons(); });
     g_bBlockingInProgress.store(true);
-    const std::string blockedBefore = BlockedEntryLines(rows);
     WebsiteTable work(std::move(rows));
-    bool settled = false;
-    const int result =
-        engine_.PerformBlockingOperation(work, BlockingMode::kSaveStatuses, &settled);
+    const std::vector<std::string> blockedBefore = BlockingService::BlockedHosts(work);
+    const CommandOutcome outcome =
+        service_.PerformBlockingOperation(work, BlockingMode::kSaveStatuses);
+    ShowOutcome(outcome);
+    const bool settled = outcome.rowsSettled;
     // After a failure this throws the requested statuses away: every row shows its old one.
     for (int row = 0; row < work.RowCount(); ++row) {
       work.ColorBySettledStatus(row);
@@ -805,7 +806,7 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
       }
     });
     g_bBlockingInProgress.store(false);
-    if (result != 0) {
+    if (outcome.Done()) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
                             platform::MessageIcon::Information);
     }
@@ -864,8 +865,8 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
                                         const HostsFileCommand& command, bool rebuild) {
   RunOnWindowThread([this] { DisableCommandButtons(); });
   g_bBlockingInProgress.store(true);
-  const std::string blockedBefore = BlockedEntryLines(rows);
   WebsiteTable work(std::move(rows));
+  const std::vector<std::string> blockedBefore = BlockingService::BlockedHosts(work);
   const bool written = command(work);
   RunOnWindowThread([this, &work, rebuild] {
     if (rebuild) {

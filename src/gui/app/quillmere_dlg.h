@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "core/hosts/verify.h"
+#include "core/platform/clock.h"
 #include "core/platform/message.h"
 #include "core/report/report.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/table/website_table.h"
 #include "gui/app/main_layout.h"
 #include "gui/controls/shaded_background.h"
+#include "gui/platform/qt_message.h"
 #include "gui/report/export_command.h"
 #include "gui/settings/settings_dlg.h"
 
@@ -87,9 +89,9 @@ class CQuillmereDlg : public QDialog {
 
   // ---- The table and the hosts file ----
 
-  // Makes the hosts file agree with the table (mode 0) or re-applies it after the settings
-  // window without saving statuses (BlockingMode::kReapply), on the window's thread. 1/0; failures
-  // show their own message. Once the rows are settled the first selected row loses its selection.
+  // Makes the hosts file agree with the table (mode 0) or re-applies it without saving statuses
+  // (BlockingMode::kReapply), on the window's thread. 1/0; a failure shows its message. Once the
+  // rows are settled the first selected row loses its selection.
   int PerformBlockingOperation(BlockingMode mode);
   // Shows the outcome of a check of what the hosts file blocks: one line under the list (cut to
   // its width) and, whole, as the tooltip of that line and below the list's own tooltip.
@@ -120,7 +122,13 @@ class CQuillmereDlg : public QDialog {
   SettingsData& Settings() { return settings_; }
   // The settings window, made at the first Settings command; nullptr before.
   SettingsDlg* SettingsWindow() const { return settingsWindow_.get(); }
-  BlockingEngine& Engine() { return engine_; }
+  BlockingService& Service() { return service_; }
+  // Where the commands write: the system's backend (the hosts file itself as root, the helper
+  // otherwise) unless another is given. Not while a command runs.
+  void SetBackend(std::unique_ptr<BlockingBackend> backend);
+  // The clock of the window and its commands: the system's unless another is given (it must
+  // outlive the window).
+  void SetClock(const platform::Clock& clock);
 
   // ---- Commands (the window's thread) ----
 
@@ -221,10 +229,14 @@ class CQuillmereDlg : public QDialog {
   // What a command of the hosts file does on its worker, to a copy of the rows: true when it
   // wrote the table's section, so that the resolver is asked about it afterwards.
   using HostsFileCommand = std::function<bool(WebsiteTable& work)>;
-  // Repair, Remove and Restore run on a worker as the blocking commands do: the administrator's
-  // password prompt and the helper never hold the window. Afterwards the table is built again
-  // from the settings (rebuild) or takes the worker's rows back in their places.
+  // Repair, the Settings re-apply, Remove and Restore run on a worker as the blocking commands do:
+  // the administrator's password prompt and the helper never hold the window. Afterwards the
+  // table is built again from the settings (rebuild) or takes the worker's rows back in their
+  // places.
   void StartHostsFileWorker(HostsFileCommand command, bool rebuild);
+  // Writes the table's section again from the stored statuses, on a worker (Repair, and the
+  // Settings command when its changes need it), then checks it.
+  void ReapplyOnWorker();
   void HostsFileThreadProc(std::vector<WebsiteRow> rows, const HostsFileCommand& command,
                            bool rebuild);
   // On the window's thread, as a worker starts: the commands that would change the table wait.
@@ -237,13 +249,13 @@ class CQuillmereDlg : public QDialog {
   // Takes the selection off the first selected row and repaints the list at once.
   void DeselectFirstSelectedRow();
   // On a worker: asks the system's resolver for every host the table's rows block, when the
-  // engine writes the system's hosts file (the only one the resolver reads), and hands the
-  // outcome to the window's thread in one call. Nothing when the check was stopped. The hosts
-  // of blockedBefore (entry lines) that the table no longer blocks are looked for in the lines
-  // outside the section: the check names those that other lines still block.
-  void CheckWrittenHosts(const WebsiteTable& table, const std::string& blockedBefore = {});
-  // The entry lines of the rows blocked now, whatever a command asked for.
-  std::string BlockedEntryLines(const std::vector<WebsiteRow>& rows) const;
+  // backend writes what the resolver reads, and hands the outcome to the window's thread in one
+  // call. Nothing when the check was stopped. The hosts of blockedBefore that the table no longer
+  // blocks are looked for in the lines outside the section: the check names those that other
+  // lines still block.
+  void CheckWrittenHosts(const WebsiteTable& table, const std::vector<std::string>& blockedBefore);
+  // Shows the message of a command's outcome, if it has one, in a box over the window.
+  void ShowOutcome(const CommandOutcome& outcome);
   // Starts a worker that only checks (after the Settings command's re-apply).
   void StartHostsCheckWorker();
   // Cuts the check line's text to its width.
@@ -259,7 +271,19 @@ class CQuillmereDlg : public QDialog {
   WebsiteTable table_;
   WebsiteTableModel* model_;  // owned by the window
   CEnhancedListCtrl* list_;   // owned by the window
-  BlockingEngine engine_;
+  platform::WindowMessages messages_;
+  // Asks the commands' questions in a message box over the window.
+  class Caller : public CommandCaller {
+   public:
+    explicit Caller(const CQuillmereDlg& window) : window_(window) {}
+    bool Confirm(const Confirmation& question) override;
+
+   private:
+    const CQuillmereDlg& window_;
+  } caller_{*this};
+  std::unique_ptr<BlockingBackend> backend_;
+  BlockingService service_;
+  const platform::Clock* clock_ = &platform::SystemClock();
 
   QIcon appIcon_;
   BannerPicture* banner_ = nullptr;

@@ -55,10 +55,10 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
   if (hostsBar_ == nullptr || (!atWorkerEnd && BlockingCommandRuns())) {
     return;
   }
-  hostsWatch_->Watch(engine_.HostsPath());
+  hostsWatch_->Watch(service_.Backend().Target());
   HostsComparison comparison;
   std::vector<std::string> texts;
-  if (engine_.CompareWithHostsFile(table_, comparison)) {
+  if (service_.CompareWithHostsFile(table_, comparison)) {
     texts = comparison.Texts();
   }
   // A hosts file that cannot be read is the blocking operation's to report, when it runs.
@@ -69,10 +69,16 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
 
 void CQuillmereDlg::RepairHostsFile() {
   // The table's statuses are the stored ones: nothing new to save.
+  ReapplyOnWorker();
+}
+
+void CQuillmereDlg::ReapplyOnWorker() {
   StartHostsFileWorker(
       [this](WebsiteTable& work) {
-        engine_.PerformBlockingOperation(work, BlockingMode::kReapply);
-        return engine_.LastRewriteResult() == HostsRewriteResult::Done;
+        const CommandOutcome outcome =
+            service_.PerformBlockingOperation(work, BlockingMode::kReapply);
+        ShowOutcome(outcome);
+        return outcome.change == HostsRewriteResult::Done;
       },
       false);
 }
@@ -83,14 +89,14 @@ void CQuillmereDlg::AdoptHostsFile() {
     return;
   }
   StopHostsCheckWorker();
-  engine_.AdoptHostsFile(table_);
+  ShowOutcome(service_.AdoptHostsFile(table_));
   RefreshListStatus();
 }
 
 void CQuillmereDlg::RemoveHostsSection() {
   StartHostsFileWorker(
       [this](WebsiteTable& work) {
-        engine_.RemoveProgramSection(work);
+        ShowOutcome(service_.RemoveProgramSection(work, &caller_));
         return false;
       },
       true);
@@ -99,7 +105,7 @@ void CQuillmereDlg::RemoveHostsSection() {
 void CQuillmereDlg::RestoreHostsFile() {
   StartHostsFileWorker(
       [this](WebsiteTable& work) {
-        engine_.RestoreOriginalHostsFile(work);
+        ShowOutcome(service_.RestoreOriginalHostsFile(work, &caller_));
         return false;
       },
       true);

@@ -2,7 +2,7 @@
 // waits for the answer.
 #pragma once
 
-#include "core/platform/message.h"
+#include "gui/platform/qt_message.h"
 
 // A handler that runs inner on the application's thread: directly when called there, otherwise
 // through a blocking queued call (the caller waits; the window's thread must not be waiting for

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "core/platform/message.h"
 #include "gui/controls/qt_shade.h"
 #include "gui/controls/resources.h"
 #include "gui/controls/shade_button.h"
 #include "gui/platform/qt_dialog_units.h"
+#include "gui/platform/qt_message.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/platform/message.h"
-
 namespace platform {
 
 namespace {

@@ -2,6 +2,8 @@
 // the texts the plain libraries fill in.
 #pragma once
 
+#include "gui/platform/message_box.h"
+
 namespace platform {
 
 // The owner given to ShowMessage is taken as a QWidget* (or nullptr).

@@ -40,7 +40,8 @@ int ExportStatusReport(platform::MessageOwner owner, const std::vector<ReportRow
                             platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
     return 0;
   }
-  if (WriteStatusReport(owner, choice.format, path, rows) == 0) {
+  platform::WindowMessages messages(owner);
+  if (WriteStatusReport(&messages, choice.format, path, rows) == 0) {
     return 0;
   }
   // Whether the viewer starts is not looked at: the report is written either way.

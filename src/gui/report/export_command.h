@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform/message.h"
 #include "core/report/report.h"
+#include "gui/platform/qt_message.h"
 
 // The save dialog's answer: the full chosen path and the chosen type (a ReportFormat value).
 struct ReportSaveChoice {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/platform/message.h"
+#include "gui/platform/qt_message.h"
 #include "gui/report/export_command.h"
 
 // A ReportSaveDialog: QFileDialog::getSaveFileName owned by owner (a QWidget* or nullptr), in the

@@ -335,8 +335,8 @@ void SettingsDlg::OnInitDialog() {
 
 void SettingsDlg::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
-    ownerBeforeShown_ = settings_.MessageOwner();
-    settings_.SetMessageOwner(static_cast<QWidget*>(this));
+    sinkBeforeShown_ = settings_.MessageSink();
+    settings_.SetMessageSink(&messages_);
     OnInitDialog();
   }
   QDialog::showEvent(event);
@@ -344,7 +344,7 @@ void SettingsDlg::showEvent(QShowEvent* event) {
 
 void SettingsDlg::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) {
-    settings_.SetMessageOwner(ownerBeforeShown_);
+    settings_.SetMessageSink(sinkBeforeShown_);
   }
   QDialog::hideEvent(event);
 }

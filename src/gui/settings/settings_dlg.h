@@ -15,6 +15,7 @@
 
 #include "core/settings/settings_data.h"
 #include "gui/controls/shaded_background.h"
+#include "gui/platform/qt_message.h"
 
 class QEvent;
 class QLabel;
@@ -124,7 +125,9 @@ class SettingsDlg : public QDialog {
   void CopySelected(int column);
 
   SettingsData& settings_;
-  platform::MessageOwner ownerBeforeShown_ = nullptr;
+  // The settings' messages go to this window while it is shown, and back where they went after.
+  platform::WindowMessages messages_{static_cast<const QWidget*>(this)};
+  platform::MessageSink* sinkBeforeShown_ = nullptr;
   std::string editItemCell_;  // the name cell of the row that Edit loaded
   CEnhancedListCtrl* list_ = nullptr;
   QLineEdit* name_ = nullptr;

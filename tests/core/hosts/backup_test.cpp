@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/hosts/backup.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/rewrite.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/paths.h"
 #include "scratch_dir.h"
 
@@ -64,8 +64,7 @@ TEST_F(BackupTest, TheFileBeforeTheFirstSectionIsKeptOwnerOnlyAndRestoredByteFor
   EXPECT_EQ(Backup(kOriginalBackupName), kOriginal);
 
   RestoreSummary summary;
-  ASSERT_EQ(DirectHostsFileChanger()(hosts, HostsFileAction::kPreviewRestore, &summary),
-            HostsRewriteResult::Done);
+  ASSERT_EQ(HostsFileBackend(hosts).PreviewRestore(summary), HostsRewriteResult::Done);
   EXPECT_NE(std::find(summary.go.begin(), summary.go.end(), "10.0.0.1 added.lan"),
             summary.go.end());
   EXPECT_EQ(summary.comeBack, (std::vector<std::string>{"# caf\xe9"}));
@@ -154,7 +153,6 @@ TEST_F(BackupTest, ABackupThatCannotBeKeptStopsTheChange) {
   platform::SetHostsBackupDir(dir.File("empty"));
   EXPECT_EQ(RestoreHostsFile(hosts), HostsRewriteResult::NoBackup);
   RestoreSummary summary;
-  EXPECT_EQ(DirectHostsFileChanger()(hosts, HostsFileAction::kPreviewRestore, &summary),
-            HostsRewriteResult::NoBackup);
+  EXPECT_EQ(HostsFileBackend(hosts).PreviewRestore(summary), HostsRewriteResult::NoBackup);
   EXPECT_EQ(ReadFileBytes(hosts), withSection);
 }

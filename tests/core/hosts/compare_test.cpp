@@ -8,17 +8,20 @@
 #include <vector>
 
 #include <array>
+#include <memory>
 
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/site_status.h"
 #include "core/hosts/compare.h"
+#include "core/hosts/helper_backend.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/json.h"
 #include "core/platform/paths.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "message_recorder.h"
+#include "recorded_caller.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -38,11 +41,17 @@ std::string CustomLines(const std::string& list) {
 }
 
 // Reddit, Hulu, YouTube and a custom website, in table order.
-std::vector<WebsiteLines> Websites(bool reddit, bool hulu, bool youtube, bool news) {
-  return {{"Reddit", Lines("Reddit"), reddit},
-          {"Hulu", Lines("Hulu"), hulu},
-          {"YouTube", Lines("YouTube"), youtube},
-          {"News", CustomLines("news.example"), news}};
+std::vector<WebsiteHosts> Websites(bool reddit, bool hulu, bool youtube, bool news) {
+  return {{"Reddit", HostsOfEntryLines(Lines("Reddit")), reddit},
+          {"Hulu", HostsOfEntryLines(Lines("Hulu")), hulu},
+          {"YouTube", HostsOfEntryLines(Lines("YouTube")), youtube},
+          {"News", HostsOfEntryLines(CustomLines("news.example")), news}};
+}
+
+// The hosts file's section, read back, against the table.
+HostsComparison Compare(std::string_view hostsText, const std::vector<WebsiteHosts>& table,
+                        const SectionOptions& options) {
+  return CompareSection(ReadSectionInForce(hostsText, options), table);
 }
 
 std::string FileWith(const std::string& entryLines) {
@@ -51,7 +60,7 @@ std::string FileWith(const std::string& entryLines) {
 
 }  // namespace
 
-TEST(CompareHostsSection, NamesEachKindOfDifference) {
+TEST(CompareSection, NamesEachKindOfDifference) {
   const std::string redditAndHulu = Lines("Reddit") + Lines("Hulu");
   std::string edited = FileWith(Lines("Reddit") + Lines("YouTube"));
   // Another program drops Reddit's first line and adds one of its own inside the section.
@@ -62,7 +71,7 @@ TEST(CompareHostsSection, NamesEachKindOfDifference) {
   struct Case {
     const char* what;
     std::string hosts;
-    std::vector<WebsiteLines> table;
+    std::vector<WebsiteHosts> table;
     std::vector<std::string> texts;
     std::vector<bool> fileBlocked;
   } cases[] = {
@@ -107,22 +116,22 @@ TEST(CompareHostsSection, NamesEachKindOfDifference) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HostsComparison comparison = CompareHostsSection(c.hosts, c.table, {});
+    const HostsComparison comparison = Compare(c.hosts, c.table, {});
     EXPECT_EQ(comparison.inStep, c.texts.empty());
     EXPECT_EQ(comparison.Texts(), c.texts);
     EXPECT_EQ(comparison.fileBlocked, c.fileBlocked);
   }
 }
 
-TEST(CompareHostsSection, OptionsAndLineEndsOfTheWrittenSectionCount) {
-  const std::vector<WebsiteLines> table = Websites(1, 0, 0, 0);
+TEST(CompareSection, OptionsAndLineEndsOfTheWrittenSectionCount) {
+  const std::vector<WebsiteHosts> table = Websites(1, 0, 0, 0);
   SectionOptions noIPv6;
   noIPv6.blockIPv6 = false;
   const std::string written =
       ComposeHostsFile(kForeign, BuildHostsSection(Lines("Reddit"), noIPv6));
-  EXPECT_TRUE(CompareHostsSection(written, table, noIPv6).inStep);
+  EXPECT_TRUE(Compare(written, table, noIPv6).inStep);
   // The same section read with the other options is no longer the one the program writes.
-  const HostsComparison other = CompareHostsSection(written, table, {});
+  const HostsComparison other = Compare(written, table, {});
   EXPECT_FALSE(other.inStep);
   EXPECT_TRUE(other.shownNotBlocked.empty());
   EXPECT_TRUE(other.editedInside);
@@ -131,7 +140,7 @@ TEST(CompareHostsSection, OptionsAndLineEndsOfTheWrittenSectionCount) {
   for (char c : FileWith(Lines("Reddit"))) {
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
-  const HostsComparison read = CompareHostsSection(crlf, table, {});
+  const HostsComparison read = Compare(crlf, table, {});
   EXPECT_TRUE(read.shownNotBlocked.empty());
   EXPECT_TRUE(read.blockedNotShown.empty());
   EXPECT_TRUE(read.strayLines.empty());
@@ -189,23 +198,24 @@ class AdoptTest : public ::testing::Test {
     }
     hosts = dir.File("hosts");
     WriteFileBytes(hosts, kForeign);
+    backend = std::make_unique<HostsFileBackend>(hosts);
     platform::SetHostsBackupDir(dir.File("backups"));
   }
   void TearDown() override { platform::SetHostsBackupDir(""); }
 
   // A fresh start: settings.db read (or made) anew, the table rebuilt from it.
-  void Start(SettingsData& settings, BlockingEngine& engine, WebsiteTable& table) {
+  void Start(SettingsData& settings, BlockingService& engine, WebsiteTable& table) {
     settings.SetSettingsFilePath(dir.File("settings.db"));
     settings.InitBuiltinSiteNames();
     settings.ReadSettingsFromFile();
-    engine.SetHostsPath(hosts);
     engine.RefreshListStatus(table);
   }
 
   ScratchDir dir;
   std::string hosts;
   MessageRecorder messages;
-  const int window = 0;
+  RecordedCaller caller{messages};
+  std::unique_ptr<HostsFileBackend> backend;
 };
 
 }  // namespace
@@ -214,7 +224,7 @@ TEST_F(AdoptTest, AfterLosingSettingsDbAdoptGivesBackExactlyTheBlockedStatuses) 
   std::array<int32_t, kBuiltinSiteSlots> blocked{};
   {
     SettingsData settings;
-    BlockingEngine engine(settings, &window);
+    BlockingService engine(settings, *backend);
     WebsiteTable table;
     Start(settings, engine, table);
     ASSERT_EQ(settings.AddWebsiteListToFile("News", "news.example,live.news.example"), 1);
@@ -225,13 +235,14 @@ TEST_F(AdoptTest, AfterLosingSettingsDbAdoptGivesBackExactlyTheBlockedStatuses) 
         table.SetCell(row, kColumnPending, kStatusBlocked);
       }
     }
-    ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+    ASSERT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)),
+              1);
     blocked = settings.builtinSiteStatus;
   }
   ASSERT_EQ(::unlink(dir.File("settings.db").c_str()), 0);
 
   SettingsData settings;
-  BlockingEngine engine(settings, &window);
+  BlockingService engine(settings, *backend);
   WebsiteTable table;
   Start(settings, engine, table);
   HostsComparison before;
@@ -247,7 +258,7 @@ TEST_F(AdoptTest, AfterLosingSettingsDbAdoptGivesBackExactlyTheBlockedStatuses) 
   const std::string fileBefore = ReadFileBytes(hosts);
 
   messages.Clear();
-  ASSERT_EQ(engine.AdoptHostsFile(table), 1);
+  ASSERT_EQ(Told(messages, engine.AdoptHostsFile(table)), 1);
   EXPECT_EQ(settings.builtinSiteStatus, blocked);
   EXPECT_EQ(ReadFileBytes(hosts), fileBefore);  // adopting writes no hosts file
   ASSERT_EQ(messages.Texts().size(), 1u);
@@ -268,14 +279,15 @@ TEST_F(AdoptTest, AfterLosingSettingsDbAdoptGivesBackExactlyTheBlockedStatuses) 
 
 TEST_F(AdoptTest, UnblockAllKeepsTheEmptySectionAndRemoveTakesItOut) {
   SettingsData settings;
-  BlockingEngine engine(settings, &window);
+  BlockingService engine(settings, *backend);
   WebsiteTable table;
   Start(settings, engine, table);
   for (const char* status : {kStatusBlocked, kStatusNotBlocked}) {
     for (int row = 0; row < table.RowCount(); ++row) {
       table.SetCell(row, kColumnPending, status);
     }
-    ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+    ASSERT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)),
+              1);
   }
   // The empty section marks that the program manages the file; it is in step with the table.
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + "\n" + BuildHostsSection(""));
@@ -284,9 +296,9 @@ TEST_F(AdoptTest, UnblockAllKeepsTheEmptySectionAndRemoveTakesItOut) {
   EXPECT_TRUE(comparison.inStep);
 
   messages.AnswerNext(platform::MessageAnswer::No);
-  EXPECT_EQ(engine.RemoveProgramSection(table), 0);
+  EXPECT_EQ(Told(messages, engine.RemoveProgramSection(table, &caller)), 0);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + "\n" + BuildHostsSection(""));
   messages.AnswerNext(platform::MessageAnswer::Yes);
-  EXPECT_EQ(engine.RemoveProgramSection(table), 1);
+  EXPECT_EQ(Told(messages, engine.RemoveProgramSection(table, &caller)), 1);
   EXPECT_EQ(ReadFileBytes(hosts), kForeign);
 }

@@ -207,10 +207,10 @@ TEST(FindLinesStillBlocking, TheLinesOutsideTheSectionThatBlockEachName) {
 }
 
 TEST(LiftedHosts, TheHostsThatAreNoLongerBlocked) {
-  EXPECT_EQ(LiftedHosts("\n0.0.0.0 a.example\n0.0.0.0 B.example\n0.0.0.0 c.example",
-                        "\n0.0.0.0 c.example\n0.0.0.0 d.example"),
-            (std::vector<std::string>{"a.example", "b.example"}));
-  EXPECT_EQ(LiftedHosts("", "\n0.0.0.0 a.example"), std::vector<std::string>{});
+  EXPECT_EQ(
+      LiftedHosts({"a.example", "B.example", "a.example", "c.example"}, {"C.example", "d.example"}),
+      (std::vector<std::string>{"a.example", "b.example"}));
+  EXPECT_EQ(LiftedHosts({}, {"a.example"}), std::vector<std::string>{});
 }
 
 TEST(NsswitchHostsSources, TheLastHostsLineWithoutItsActions) {

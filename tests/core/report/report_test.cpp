@@ -30,7 +30,7 @@ void PrintTo(const ReportRow& r, std::ostream* os) {
 
 namespace {
 
-using Writer = int (*)(platform::MessageOwner, const std::string&, const std::vector<ReportRow>&);
+using Writer = int (*)(platform::MessageSink*, const std::string&, const std::vector<ReportRow>&);
 
 std::string Utf8(const QString& s) {
   return s.toStdString();
@@ -214,7 +214,7 @@ class ReportTest : public ::testing::Test {
 
   std::string Write(Writer writer, const std::vector<ReportRow>& rows) {
     std::string path = dir.File("report");
-    EXPECT_EQ(writer(nullptr, path, rows), 1);
+    EXPECT_EQ(writer(&messages, path, rows), 1);
     EXPECT_TRUE(messages.Texts().empty());
     return ReadFileBytes(path);
   }
@@ -363,11 +363,10 @@ TEST_F(ReportTest, AFileThatCannotBeCreatedGivesTheFormatsMessage) {
   WriteFileBytes(dir.File("plain"), "a regular file");
   for (const WriterCase& w : kWriters) {
     messages.Clear();
-    EXPECT_EQ(w.writer(&dir, dir.File("plain/report"), CaseRows()), 0);
+    EXPECT_EQ(w.writer(&messages, dir.File("plain/report"), CaseRows()), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, w.message);
     EXPECT_EQ(messages.Messages()[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(messages.Messages()[0].owner, &dir);
   }
 }
 
@@ -381,7 +380,7 @@ TEST_F(ReportTest, ALinkAtThePathIsNeverFollowed) {
     for (const char* link : {"to target", "dangling"}) {
       SCOPED_TRACE(std::string(w.message) + " / " + link);
       messages.Clear();
-      EXPECT_EQ(w.writer(&dir, dir.File(link), CaseRows()), 0);
+      EXPECT_EQ(w.writer(&messages, dir.File(link), CaseRows()), 0);
       EXPECT_EQ(messages.Texts(), std::vector<std::string>{w.message});
     }
   }
@@ -402,7 +401,7 @@ TEST_F(ReportTest, AFailedWriteGivesTheFormatsMessage) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   for (const WriterCase& w : kWriters) {
     messages.Clear();
-    EXPECT_EQ(w.writer(nullptr, dir.File("report"), CaseRows()), 0);
+    EXPECT_EQ(w.writer(&messages, dir.File("report"), CaseRows()), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{w.message});
   }
   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -424,7 +423,7 @@ TEST_F(ReportTest, NothingButARegularFileIsWritten) {
         messages.Clear();
         std::string expected = kReportNotAFile;
         expected.replace(expected.find("%s"), 2, path);
-        if (w.writer(&dir, path, CaseRows()) != 0 || messages.Texts().size() != 1 ||
+        if (w.writer(&messages, path, CaseRows()) != 0 || messages.Texts().size() != 1 ||
             messages.Texts()[0] != expected ||
             messages.Messages()[0].icon != platform::MessageIcon::Error) {
           ++wrong;
@@ -461,7 +460,7 @@ TEST_F(ReportTest, AFolderWithoutWritePermissionGivesTheFormatsMessage) {
     std::string path = dir.File("report");
     const std::string outcome = RunAsNobody([&] {
       messages.Clear();
-      int result = w.writer(nullptr, path, CaseRows());
+      int result = w.writer(&messages, path, CaseRows());
       bool asExpected = result == 0 && messages.Texts() == std::vector<std::string>{w.message};
       return std::string(asExpected ? "as expected" : "otherwise");
     });
@@ -472,7 +471,7 @@ TEST_F(ReportTest, AFolderWithoutWritePermissionGivesTheFormatsMessage) {
 
 TEST_F(ReportTest, AnUnknownFormatWritesNothing) {
   for (int format : {0, 5, -1}) {
-    EXPECT_EQ(WriteStatusReport(nullptr, format, dir.File("report"), CaseRows()), 0);
+    EXPECT_EQ(WriteStatusReport(&messages, format, dir.File("report"), CaseRows()), 0);
     EXPECT_EQ(ReportPathFor("/d/status.txt", format), "");
   }
   EXPECT_FALSE(platform::PathExists(dir.File("report")));
@@ -482,7 +481,7 @@ TEST_F(ReportTest, AnUnknownFormatWritesNothing) {
 TEST_F(ReportTest, WriteStatusReportRunsTheWriterOfTheFormat) {
   for (const WriterCase& w : kWriters) {
     std::string viaFormat = dir.File("by-format");
-    ASSERT_EQ(WriteStatusReport(nullptr, w.format, viaFormat, CaseRows()), 1);
+    ASSERT_EQ(WriteStatusReport(&messages, w.format, viaFormat, CaseRows()), 1);
     EXPECT_EQ(ReadFileBytes(viaFormat), Write(w.writer, CaseRows())) << w.format;
   }
 }

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/backend.h"
 #include "core/hosts/section.h"
 #include "core/platform/paths.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
@@ -92,20 +93,23 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   settings.ReadSettingsFromFile();
   ASSERT_EQ(settings.AddWebsiteListToFile("News", "news.example,live.news.example"), 1);
   WebsiteTable table;
-  BlockingEngine engine(settings, nullptr);
+  // The system's own backend: the process runs as root and writes /etc/hosts itself.
+  const std::unique_ptr<BlockingBackend> backend = SystemBackend();
+  BlockingService engine(settings, *backend);
   engine.RefreshListStatus(table);
-  ASSERT_EQ(engine.HostsPath(), "/etc/hosts");
+  ASSERT_EQ(backend->Target(), "/etc/hosts");
 
   const std::vector<std::string> blocked = {"Reddit", "Tinder", "MSN Games", "News"};
   for (const auto& name : blocked) {
     table.SetCell(FindRow(table, name), kColumnPending, "Blocked");
   }
-  const std::string lines = engine.CollectEntryLines(table);
-  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
-  EXPECT_TRUE(messages.Messages().empty());
+  const std::vector<std::string> blockedHosts = BlockingService::ToBeBlockedHosts(table);
+  const CommandOutcome outcome =
+      engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses);
+  ASSERT_EQ(outcome.result, 1);
+  EXPECT_TRUE(outcome.message.text.empty());
   EXPECT_EQ(ReadFileBytes(etc.HostsInScratch()).rfind(foreign, 0), 0u);
 
-  const auto blockedHosts = HostsOf(lines);
   ASSERT_GT(blockedHosts.size(), 10u);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "0.0.0.0") << host;
@@ -128,14 +132,14 @@ TEST(NameResolution, BlockedHostsResolveToZeroForEveryFamilyAndComeBackWhenUnblo
   ASSERT_EQ(::write(fd, appended.data(), appended.size()), 19);
   ::close(fd);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
-  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses).result, 1);
   EXPECT_EQ(Resolve("nas.lan"), "192.0.2.50");
   EXPECT_EQ(Resolve(blockedHosts.front()), "0.0.0.0");
 
   for (int r = 0; r < table.RowCount(); ++r) {
     table.SetCell(r, kColumnPending, "Not Blocked");
   }
-  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses), 1);
+  ASSERT_EQ(engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses).result, 1);
   for (const auto& host : blockedHosts) {
     EXPECT_EQ(Resolve(host), "") << host;
     EXPECT_EQ(Resolve(host, AF_INET6), "") << host;

@@ -22,6 +22,7 @@ class SettingsStore : public ::testing::Test {
   // The settings as the program has them after start-up (the first call creates the file).
   SettingsData Start() const {
     SettingsData settings;
+    settings.SetMessageSink(&recorder_);
     settings.SetSettingsFilePath(path_);
     settings.InitBuiltinSiteNames();
     settings.ReadSettingsFromFile();
@@ -33,7 +34,7 @@ class SettingsStore : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  MessageRecorder recorder_;
+  mutable MessageRecorder recorder_;
   const std::string path_ = dir_.File("settings.db");
 };
 

@@ -198,6 +198,7 @@ TEST(SettingsFile, UnwritableFolderShowsCreationMessageAndLeavesNothing) {
   const std::string outcome = RunAsNobody([&] {
     MessageRecorder recorder;
     SettingsData settings;
+    settings.SetMessageSink(&recorder);
     settings.SetSettingsFilePath(path);
     settings.ReadSettingsFromFile();
     const auto messages = recorder.Messages();
@@ -462,11 +463,13 @@ TEST(SettingsFile, ReadingInTheBackgroundLoadsAsTheWindowDoesAndLeavesTheMessage
 
     // The same memory as a plain read on the window's thread.
     SettingsData direct;
+    direct.SetMessageSink(&recorder);
     direct.SetSettingsFilePath(path);
     direct.ReadSettingsFromFile();
     EXPECT_EQ(Describe(loaded.data), Describe(direct));
     recorder.Clear();
 
+    loaded.data.SetMessageSink(&recorder);
     loaded.data.ReportSettingsLoad(loaded.result);
     EXPECT_EQ(recorder.Texts(), c.message ? std::vector<std::string>{WithPath(c.message, path)}
                                           : std::vector<std::string>{});
@@ -478,6 +481,7 @@ TEST(SettingsFile, FileDeletedWhileRunningMakesChangesReportMissingFile) {
   MessageRecorder recorder;
   const std::string path = dir.File("settings.db");
   SettingsData settings;
+  settings.SetMessageSink(&recorder);
   settings.SetSettingsFilePath(path);
   settings.ReadSettingsFromFile();
   ASSERT_EQ(settings.AddWebsiteListToFile("Existing", "existing.com"), 1);

@@ -10,6 +10,7 @@
 #include "core/settings/sqlite_handle.h"
 
 #include "child_process.h"
+#include "gui/platform/message_box.h"
 
 // Every value of the settings in memory, one per line.
 std::string Describe(const SettingsData& data);
@@ -17,7 +18,16 @@ std::string Describe(const SettingsData& data);
 // A scratch settings object that owns its message boxes itself, so that a test can tell them.
 class OwnedSettings : public SettingsData {
  public:
-  OwnedSettings() { SetMessageOwner(this); }
+  OwnedSettings() { SetMessageSink(&messages_); }
+  OwnedSettings(const OwnedSettings& other) : SettingsData(other) { SetMessageSink(&messages_); }
+  OwnedSettings& operator=(const OwnedSettings& other) {
+    SettingsData::operator=(other);
+    SetMessageSink(&messages_);
+    return *this;
+  }
+
+ private:
+  platform::WindowMessages messages_{this};
 };
 
 // The busy timeout of the connections opened while it lives: a lock held throughout fails after

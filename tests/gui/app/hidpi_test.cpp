@@ -10,6 +10,7 @@
 #include <QTest>
 #include <string>
 
+#include "core/hosts/hosts_backend.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/main_layout.h"
 #include "gui/app/quillmere_dlg.h"
@@ -55,7 +56,7 @@ TEST(HiDpi, TheMainWindowFitsTheScreenWithAllItsButtons) {
   MessageRecorder messages;
   CQuillmereDlg dlg;
   dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
-  dlg.Engine().SetHostsPath(dir.File("hosts"));
+  dlg.SetBackend(std::make_unique<HostsFileBackend>(dir.File("hosts")));
   dlg.OnInitDialog();
   QApplication::processEvents();
   const QRect available = dlg.screen()->availableGeometry();

@@ -20,12 +20,13 @@
 #include <string>
 
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/paths.h"
 #include "gui/app/hosts_bar.h"
 #include "gui/app/quillmere_dlg.h"
 #include "gui/controls/enhanced_list.h"
+#include "hooked_backend.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 
@@ -54,7 +55,7 @@ class HostsBarTest : public ::testing::Test {
     platform::SetHostsBackupDir(dir_.File("backups"));
     dlg_ = std::make_unique<CQuillmereDlg>();
     dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
-    dlg_->Engine().SetHostsPath(hosts_);
+    dlg_->SetBackend(std::make_unique<HostsFileBackend>(hosts_));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
   }
@@ -219,22 +220,11 @@ TEST_F(HostsBarTest, WritingTheHostsFileNeverHoldsTheWindow) {
     entered = false;
     changed.notify_all();
   };
-  SetSectionWriter([&](const std::string& path, std::string_view lines, const SectionOptions& o) {
-    waitForRelease();
-    return DirectSectionWriter()(path, lines, o);
-  });
-  SetHostsFileChanger([&](const std::string& path, HostsFileAction action, RestoreSummary* s) {
-    waitForRelease();
-    return DirectHostsFileChanger()(path, action, s);
-  });
+  dlg_->SetBackend(std::make_unique<HookedBackend>(hosts_, waitForRelease));
   // At the end, or when an assertion ends the test early: no worker is left waiting.
   struct Restore {
     std::function<void()> release;
-    ~Restore() {
-      release();
-      SetSectionWriter(nullptr);
-      SetHostsFileChanger(nullptr);
-    }
+    ~Restore() { release(); }
   } restore{releaseWriter};
 
   dlg_->Settings().builtinSiteStatus[1] = 1;

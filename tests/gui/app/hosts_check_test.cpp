@@ -52,7 +52,7 @@ class HostsCheck : public ::testing::Test {
     });
     dlg = std::make_unique<CQuillmereDlg>();
     dlg->Settings().SetSettingsFilePath(dir_.File("settings.db"));
-    ASSERT_EQ(dlg->Engine().HostsPath(), "/etc/hosts");
+    ASSERT_EQ(dlg->Service().Backend().Target(), "/etc/hosts");
     dlg->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
   }

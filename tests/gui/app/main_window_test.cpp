@@ -25,8 +25,8 @@
 
 #include "child_process.h"
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/blocking_state.h"
 #include "gui/app/main_layout.h"
@@ -37,6 +37,7 @@
 #include "gui/controls/shade_button.h"
 #include "gui/platform/qt_message.h"
 #include "gui/shell/shell.h"
+#include "hooked_backend.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 
@@ -73,7 +74,7 @@ class MainWindow : public ::testing::Test {
     WriteFileBytes(hosts_, kForeign);
     dlg_ = std::make_unique<CQuillmereDlg>();
     dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
-    dlg_->Engine().SetHostsPath(hosts_);
+    dlg_->SetBackend(std::make_unique<HostsFileBackend>(hosts_));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
   }
@@ -325,19 +326,15 @@ TEST_F(MainWindow, HeaderClicksWhileTheWorkerRunsAreRefused) {
   // surely lands while it runs; the window's thread serves its requests meanwhile.
   std::atomic<bool> writing{false};
   std::atomic<bool> release{false};
-  SetSectionWriter([&](const std::string& path, std::string_view lines, const SectionOptions& o) {
+  dlg_->SetBackend(std::make_unique<HookedBackend>(hosts_, [&] {
     writing.store(true);
     while (!release.load()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return DirectSectionWriter()(path, lines, o);
-  });
+  }));
   struct Restore {
     std::atomic<bool>& release;
-    ~Restore() {
-      release.store(true);
-      SetSectionWriter(nullptr);
-    }
+    ~Restore() { release.store(true); }
   } restore{release};
 
   QTest::mouseClick(Button(kIdUnblockAll), Qt::LeftButton);
@@ -374,7 +371,7 @@ TEST_F(MainWindow, FailedOperationLeavesEveryRowAsItWas) {
   messages_.Clear();
   const std::vector<std::string> before = Statuses();
   const std::string hostsBefore = ReadFileBytes(hosts_);
-  dlg_->Engine().SetHostsPath(dir_.File("missing-hosts"));
+  dlg_->SetBackend(std::make_unique<HostsFileBackend>(dir_.File("missing-hosts")));
 
   ClickAndApply(kIdUnblockAll);
   EXPECT_EQ(Statuses(), before);
@@ -635,7 +632,7 @@ TEST(MainWindowStoredLists, AListThatFailsTheCheckIsNeverWrittenIntoTheHostsFile
           "('Injected', 1, 'evil.example' || char(10) || '1.2.3.4 bank.example')");
   CQuillmereDlg dlg;
   dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
-  dlg.Engine().SetHostsPath(hosts);
+  dlg.SetBackend(std::make_unique<HostsFileBackend>(hosts));
   dlg.OnInitDialog();
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("\n\n\"Injected\"\n\n"), std::string::npos);

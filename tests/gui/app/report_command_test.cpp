@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hosts/hosts_backend.h"
 #include "core/report/report.h"
 #include "gui/app/main_layout.h"
 #include "gui/app/quillmere_dlg.h"
@@ -47,7 +48,7 @@ class ReportCommand : public ::testing::Test {
     WriteFileBytes(dir_.File("hosts"), "127.0.0.1 localhost\n");
     dlg_ = std::make_unique<CQuillmereDlg>();
     dlg_->Settings().SetSettingsFilePath(dir_.File("settings.db"));
-    dlg_->Engine().SetHostsPath(dir_.File("hosts"));
+    dlg_->SetBackend(std::make_unique<HostsFileBackend>(dir_.File("hosts")));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     ASSERT_EQ(dlg_->Settings().AddWebsiteListToFile("Caf\xc3\xa9 & \"Co\"", "cafe.example"), 1);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <string>
 
+#include "core/hosts/hosts_backend.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/main_layout.h"
 #include "gui/app/quillmere_dlg.h"
@@ -62,7 +63,7 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
   MessageRecorder messages;
   CQuillmereDlg dlg;
   dlg.Settings().SetSettingsFilePath(dir.File("settings.db"));
-  dlg.Engine().SetHostsPath(dir.File("hosts"));
+  dlg.SetBackend(std::make_unique<HostsFileBackend>(dir.File("hosts")));
   dlg.OnInitDialog();
   ASSERT_EQ(dlg.Settings().AddWebsiteListToFile("News Portal", "news.example,www.news.example"), 1);
   dlg.Settings().builtinSiteStatus[0] = 1;

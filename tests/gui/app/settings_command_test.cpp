@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
 #include "gui/app/blocking_state.h"
 #include "gui/app/main_layout.h"
@@ -43,7 +44,7 @@ class SettingsCommand : public ::testing::Test {
     s.ReadSettingsFromFile();
     ASSERT_EQ(s.AddWebsiteListToFile("News", "news.example"), 1);
     ASSERT_EQ(s.AddWebsiteListToFile("Chess", "chess.example"), 1);
-    dlg_->Engine().SetHostsPath(hosts_);
+    dlg_->SetBackend(std::make_unique<HostsFileBackend>(hosts_));
     dlg_->OnInitDialog();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
     // News is blocked to begin with.
@@ -82,6 +83,8 @@ class SettingsCommand : public ::testing::Test {
     QTest::mouseClick(dlg_->Button(kIdSettings), Qt::LeftButton);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(dlg_->SettingsWindow()->isVisible());
+    // The re-apply that the changes need runs on the worker, with its check.
+    dlg_->WaitForBlockingWorker();
   }
 
   static int SettingsRow(SettingsDlg& s, const std::string& name) {

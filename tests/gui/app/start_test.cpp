@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hosts/hosts_backend.h"
 #include "core/settings/sqlite_handle.h"
 #include "damaged_settings.h"
 #include "gui/app/quillmere_dlg.h"
@@ -47,7 +48,7 @@ std::string PrepareFolder(const std::string& dir) {
 
 void PointAt(CQuillmereDlg& dlg, const std::string& dir) {
   dlg.Settings().SetSettingsFilePath(dir + "/settings.db");
-  dlg.Engine().SetHostsPath(dir + "/hosts");
+  dlg.SetBackend(std::make_unique<HostsFileBackend>(dir + "/hosts"));
 }
 
 std::set<std::string> Listing(const std::string& dir) {

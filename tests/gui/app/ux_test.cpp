@@ -29,8 +29,9 @@
 #include <vector>
 
 #include "core/hosts/compare.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/verify.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/hosts_bar.h"
 #include "gui/app/main_layout.h"
@@ -108,7 +109,7 @@ struct MainWindowFixture {
     WriteFileBytes(dir.File("hosts"), "127.0.0.1 localhost\n");
     dlg = std::make_unique<CQuillmereDlg>();
     dlg->Settings().SetSettingsFilePath(dir.File("settings.db"));
-    dlg->Engine().SetHostsPath(dir.File("hosts"));
+    dlg->SetBackend(std::make_unique<HostsFileBackend>(dir.File("hosts")));
     dlg->OnInitDialog();
     dlg->Settings().AddWebsiteListToFile("News Portal", "news.example,www.news.example");
     dlg->Settings().builtinSiteStatus[0] = 1;
@@ -738,6 +739,8 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
   platform::ShowMessage(nullptr, kBlockFailedMessage, platform::MessageIcon::Error);
   ScratchDir dir;
   SettingsData settings;
+  platform::WindowMessages boxes(nullptr);
+  settings.SetMessageSink(&boxes);
   settings.SetSettingsFilePath(dir.File("settings.db"));
   EXPECT_EQ(settings.AddWebsiteListToFile("News", "news.example"), 0);  // no file yet
   closer.stop();

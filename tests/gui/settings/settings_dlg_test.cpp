@@ -586,7 +586,8 @@ TEST(SettingsWindowOwner, MessagesBelongToTheWindowThatRunsTheOperation) {
   ScratchDir dir;
   QWidget mainWindow;
   SettingsData settings;
-  settings.SetMessageOwner(&mainWindow);
+  platform::WindowMessages mainMessages(&mainWindow);
+  settings.SetMessageSink(&mainMessages);
   SettingsDlg dlg(settings, &mainWindow);
   settings.SetSettingsFilePath(dir.File("missing") + "/settings.db");
   settings.ReadSettingsFromFile();

@@ -1,120 +1,115 @@
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/catalogue/ascii.h"
 #include "core/catalogue/catalogue.h"
 #include "core/hosts/section.h"
-#include "core/hosts/section_writer.h"
 #include "core/platform/file.h"
 #include "core/platform/paths.h"
 #include "core/settings/settings_data.h"
 
-void BlockingEngine::ShowWriteFailure(HostsRewriteResult result) const {
+platform::Notice BlockingService::WriteFailure(HostsRewriteResult result) {
+  using platform::MessageIcon;
+  using platform::TranslateMessage;
   // Each way a write can fail, with its message; a cancelled password prompt is a warning.
   struct Failure {
     HostsRewriteResult result;
     const char* message;
-    platform::MessageIcon icon;
+    MessageIcon icon;
   };
   static constexpr Failure kFailures[] = {
-      {HostsRewriteResult::HostsNotFound, kHostsNotFoundMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::ReadFailed, kRemoveListingFailedMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::WriteFailed, kOpenResourceFailedMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::ReplaceFailed, kBlockFailedMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, platform::MessageIcon::Error},
-      {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, platform::MessageIcon::Warning},
+      {HostsRewriteResult::HostsNotFound, kHostsNotFoundMessage, MessageIcon::Error},
+      {HostsRewriteResult::ReadFailed, kRemoveListingFailedMessage, MessageIcon::Error},
+      {HostsRewriteResult::WriteFailed, kOpenResourceFailedMessage, MessageIcon::Error},
+      {HostsRewriteResult::ReplaceFailed, kBlockFailedMessage, MessageIcon::Error},
+      {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, MessageIcon::Error},
+      {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, MessageIcon::Warning},
   };
-  if (result == HostsRewriteResult::BackupFailed || result == HostsRewriteResult::NoBackup) {
-    platform::ShowMessage(
-        owner_,
-        platform::TranslateMessage(result == HostsRewriteResult::BackupFailed ? kBackupFailedMessage
-                                                                              : kNoBackupMessage) +
-            platform::HostsBackupDir(),
-        result == HostsRewriteResult::BackupFailed ? platform::MessageIcon::Error
-                                                   : platform::MessageIcon::Warning);
-    return;
+  if (result == HostsRewriteResult::BackupFailed) {
+    return {TranslateMessage(kBackupFailedMessage) + platform::HostsBackupDir(),
+            MessageIcon::Error};
+  }
+  if (result == HostsRewriteResult::NoBackup) {
+    return {TranslateMessage(kNoBackupMessage) + platform::HostsBackupDir(), MessageIcon::Warning};
   }
   if (result == HostsRewriteResult::UntrustedHelper) {
-    platform::ShowMessage(
-        owner_, platform::TranslateMessage(kUntrustedHelperMessage) + platform::HelperProgram(),
-        platform::MessageIcon::Error);
-    return;
+    return {TranslateMessage(kUntrustedHelperMessage) + platform::HelperProgram(),
+            MessageIcon::Error};
   }
   for (const Failure& failure : kFailures) {
     if (failure.result == result) {
-      platform::ShowMessage(owner_, failure.message, failure.icon);
-      return;
+      return {TranslateMessage(failure.message), failure.icon};
     }
   }
-  platform::ShowMessage(owner_, kBlockFailedMessage, platform::MessageIcon::Error);
+  return {TranslateMessage(kBlockFailedMessage), MessageIcon::Error};
 }
 
-BlockingEngine::CommandHold::CommandHold(BlockingEngine& engine) : engine_(engine) {
-  if (engine_.commandHolds_ > 0) {
-    ++engine_.commandHolds_;
+BlockingService::CommandHold::CommandHold(BlockingService& service) : service_(service) {
+  if (service_.commandHolds_ > 0) {
+    ++service_.commandHolds_;
     held_ = true;
     return;
   }
-  const std::string path = engine_.CommandLockPath();
-  engine_.lastLockResult_ = engine_.commandLock_.Acquire(path, kCommandLockWait, *engine_.clock_);
-  switch (engine_.lastLockResult_) {
+  const std::string path = service_.CommandLockPath();
+  service_.lastLockResult_ =
+      service_.commandLock_.Acquire(path, kCommandLockWait, *service_.clock_);
+  switch (service_.lastLockResult_) {
     case platform::FileLock::Result::Locked:
-      engine_.commandHolds_ = 1;
+      service_.commandHolds_ = 1;
       held_ = true;
       outermost_ = true;
       return;
     case platform::FileLock::Result::TimedOut:
-      platform::ShowMessage(engine_.owner_, kCommandBusyMessage, platform::MessageIcon::Warning);
+      failure_ = {platform::TranslateMessage(kCommandBusyMessage), platform::MessageIcon::Warning};
       return;
     case platform::FileLock::Result::Failed: {
       const std::string reason = std::strerror(errno);
-      platform::ShowMessage(
-          engine_.owner_,
-          platform::FillMessage(platform::TranslateMessage(kCommandLockFailedMessage),
-                                {path, reason}),
-          platform::MessageIcon::Error);
+      failure_ = {platform::FillMessage(platform::TranslateMessage(kCommandLockFailedMessage),
+                                        {path, reason}),
+                  platform::MessageIcon::Error};
       return;
     }
   }
 }
 
-BlockingEngine::CommandHold::~CommandHold() {
+BlockingService::CommandHold::~CommandHold() {
   Release();
 }
 
-void BlockingEngine::CommandHold::Release() {
+void BlockingService::CommandHold::Release() {
   if (!held_) {
     return;
   }
   held_ = false;
-  if (--engine_.commandHolds_ == 0) {
-    engine_.commandLock_.Release();
+  if (--service_.commandHolds_ == 0) {
+    service_.commandLock_.Release();
   }
 }
 
-std::string BlockingEngine::CommandLockPath() const {
+std::string BlockingService::CommandLockPath() const {
   const std::string settingsPath = settings_.SettingsFilePath();
   const size_t slash = settingsPath.rfind('/');
   return (slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1)) +
          "hostgarde.lock";
 }
 
-int BlockingEngine::ReloadStoredStatuses(WebsiteTable& table) {
+std::optional<platform::Notice> BlockingService::ReloadStoredStatuses(WebsiteTable& table) {
   if (!platform::PathExists(settings_.SettingsFilePath())) {
-    return 1;  // nothing is stored: the statuses in memory are the only ones (and their save says
-               // that it failed)
+    return std::nullopt;  // nothing is stored: the statuses in memory are the only ones (and their
+                          // save says that it failed)
   }
   SettingsData stored;
   stored.SetSettingsFilePath(settings_.SettingsFilePath());
   stored.InitBuiltinSiteNames();
   const SettingsLoadResult loaded = stored.LoadSettingsFile();
   if (loaded != SettingsLoadResult::kLoaded) {
-    settings_.ReportSettingsLoad(loaded);
-    return 0;
+    return stored.LoadNotice(loaded).value_or(platform::Notice{});
   }
   // A status that the file holds otherwise than when this program last read or saved it was
   // changed by another command since: that one is taken. Every other status stays as memory has
@@ -171,77 +166,109 @@ int BlockingEngine::ReloadStoredStatuses(WebsiteTable& table) {
       }
     }
   }
-  return 1;
+  return std::nullopt;
 }
 
-BlockingEngine::BlockingEngine(SettingsData& settings, platform::MessageOwner owner)
-    : settings_(settings), owner_(owner) {
-  GetHostsFilePath(hostsPath_);
-}
+BlockingService::BlockingService(SettingsData& settings, BlockingBackend& backend)
+    : settings_(settings), backend_(&backend) {}
 
-std::string BlockingEngine::CollectEntryLines(const WebsiteTable& table) const {
+std::vector<std::string> BlockingService::RowHosts(const WebsiteTable& table, int row) {
   std::string lines;
-  std::string rowLines;
-  for (int row = 0; row < table.RowCount(); ++row) {
-    if (!table.IsToBeBlocked(row)) {
-      continue;
-    }
-    // A custom website named like a catalogue entry brings the catalogue's lines, then its own.
-    GetBuiltinEntryLines(table.Name(row), rowLines);
-    if (table.IsCustomRow(row)) {
-      BuildCustomEntryLines(table.Cell(row, kColumnDomains), rowLines);
-    }
-    lines += rowLines;
+  GetBuiltinEntryLines(table.Name(row), lines);
+  if (table.IsCustomRow(row)) {
+    BuildCustomEntryLines(table.Cell(row, kColumnDomains), lines);
   }
-  return lines;
+  return HostsOfEntryLines(lines);
 }
 
-int BlockingEngine::PerformBlockingOperation(WebsiteTable& table, BlockingMode mode,
-                                             bool* rowsSettled) {
-  if (rowsSettled != nullptr) {
-    *rowsSettled = false;
+std::vector<std::string> BlockingService::ToBeBlockedHosts(const WebsiteTable& table) {
+  std::vector<std::string> hosts;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (table.IsToBeBlocked(row)) {
+      const std::vector<std::string> rowHosts = RowHosts(table, row);
+      hosts.insert(hosts.end(), rowHosts.begin(), rowHosts.end());
+    }
   }
-  lastRewrite_.reset();
+  return hosts;
+}
+
+std::vector<std::string> BlockingService::BlockedHosts(const WebsiteTable& table) {
+  std::vector<std::string> hosts;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (table.IsBlocked(row)) {
+      const std::vector<std::string> rowHosts = RowHosts(table, row);
+      hosts.insert(hosts.end(), rowHosts.begin(), rowHosts.end());
+    }
+  }
+  return hosts;
+}
+
+size_t BlockingService::BlockedCount(const WebsiteTable& table) {
+  size_t blocked = 0;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    blocked += table.IsBlocked(row) ? 1 : 0;
+  }
+  return blocked;
+}
+
+size_t BlockingService::ToBeBlockedCount(const WebsiteTable& table) {
+  size_t blocked = 0;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    blocked += table.IsToBeBlocked(row) ? 1 : 0;
+  }
+  return blocked;
+}
+
+void BlockingService::MarkRows(WebsiteTable& table, const std::vector<int>& rows,
+                               const char* status) {
+  for (int row : rows) {
+    table.SetCell(row, kColumnPending, status);
+    table.SetRowColor(row, kColorBlack, kColorRed);
+  }
+}
+
+void BlockingService::MarkAllRows(WebsiteTable& table, const char* status) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    table.SetCell(row, kColumnPending, status);
+    table.SetRowColor(row, kColorBlack, kColorRed);
+  }
+}
+
+CommandOutcome BlockingService::PerformBlockingOperation(WebsiteTable& table, BlockingMode mode) {
   if (table.RowCount() == 0) {
-    return 1;
+    return {};
   }
   CommandHold hold(*this);
   if (!hold.Held()) {
-    return 0;
+    return CommandOutcome::Failed(hold.Failure());
   }
   // Statuses read before the lock was had may be older than another command's.
-  if (hold.Outermost() && ReloadStoredStatuses(table) == 0) {
-    return 0;
+  if (hold.Outermost()) {
+    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
+      return CommandOutcome::Failed(std::move(*failure));
+    }
   }
-  if (!platform::PathExists(hostsPath_)) {
-    lastRewrite_ = HostsRewriteResult::HostsNotFound;
-    ShowWriteFailure(HostsRewriteResult::HostsNotFound);
-    return 0;
-  }
-
-  lastRewrite_ = WriteHostsSection(hostsPath_, CollectEntryLines(table), ProgramSectionOptions());
-  if (*lastRewrite_ != HostsRewriteResult::Done) {
-    ShowWriteFailure(*lastRewrite_);
-    return 0;
+  CommandOutcome outcome;
+  outcome.change = backend_->WriteSection(ToBeBlockedHosts(table));
+  if (*outcome.change != HostsRewriteResult::Done) {
+    return CommandOutcome::Failed(WriteFailure(*outcome.change), outcome.change);
   }
 
   SettleRows(table);
-  if (rowsSettled != nullptr) {
-    *rowsSettled = true;
-  }
+  outcome.rowsSettled = true;
 
   if (mode != BlockingMode::kReapply && settings_.UpdateAllStatusInFile() == 0) {
     std::string text = platform::TranslateMessage(kStatusNotSavedMessage);
     const size_t at = text.find("%s");
     text = at == std::string::npos ? text + "\n" + settings_.SettingsFilePath()
                                    : text.replace(at, 2, settings_.SettingsFilePath());
-    platform::ShowMessage(owner_, text, platform::MessageIcon::Warning);
-    return 0;
+    outcome.result = 0;
+    outcome.message = {std::move(text), platform::MessageIcon::Warning};
   }
-  return 1;
+  return outcome;
 }
 
-void BlockingEngine::SettleRows(WebsiteTable& table) {
+void BlockingService::SettleRows(WebsiteTable& table) {
   for (int row = 0; row < table.RowCount(); ++row) {
     std::string pending = table.Cell(row, kColumnPending);
     const bool custom = table.IsCustomRow(row);
@@ -262,7 +289,7 @@ void BlockingEngine::SettleRows(WebsiteTable& table) {
   }
 }
 
-void BlockingEngine::RefreshListStatus(WebsiteTable& table) const {
+void BlockingService::RefreshListStatus(WebsiteTable& table) const {
   std::vector<WebsiteRow> rows;
   std::string firstLine;
   for (uint32_t i = 0; i < settings_.builtinSiteCount; ++i) {
@@ -299,33 +326,38 @@ void BlockingEngine::RefreshListStatus(WebsiteTable& table) const {
   table.ReplaceRows(built.Rows());
 }
 
-std::vector<WebsiteLines> BlockingEngine::TableWebsites(const WebsiteTable& table) const {
-  std::vector<WebsiteLines> websites;
+std::vector<WebsiteHosts> BlockingService::TableWebsites(const WebsiteTable& table) {
+  std::vector<WebsiteHosts> websites;
   for (int row = 0; row < table.RowCount(); ++row) {
-    WebsiteLines site;
-    site.name = table.Name(row);
-    GetBuiltinEntryLines(site.name, site.entryLines);
-    if (table.IsCustomRow(row)) {
-      BuildCustomEntryLines(table.Cell(row, kColumnDomains), site.entryLines);
-    }
-    site.shownBlocked = table.IsToBeBlocked(row);
-    websites.push_back(std::move(site));
+    websites.push_back({table.Name(row), RowHosts(table, row), table.IsToBeBlocked(row)});
   }
   return websites;
 }
 
-bool BlockingEngine::CompareWithHostsFile(const WebsiteTable& table,
-                                          HostsComparison& comparison) const {
-  std::string hostsText;
-  if (!platform::ReadFileText(hostsPath_, hostsText)) {
+bool BlockingService::CompareWithHostsFile(const WebsiteTable& table,
+                                           HostsComparison& comparison) const {
+  SectionInForce inForce;
+  if (backend_->ReadSection(inForce) != HostsRewriteResult::Done) {
     comparison = HostsComparison();
     return false;
   }
-  comparison = CompareHostsSection(hostsText, TableWebsites(table), WrittenSectionOptions());
+  comparison = CompareSection(inForce, TableWebsites(table));
   return true;
 }
 
-int BlockingEngine::StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked) {
+VerifyReport BlockingService::VerifyBlocking(const WebsiteTable& table,
+                                             const std::vector<std::string>& blockedBefore,
+                                             const std::atomic<bool>* cancel) const {
+  VerifyOptions options;
+  options.ipv6 = backend_->Options().blockIPv6;
+  options.cancel = cancel;
+  const std::vector<std::string> hosts = ToBeBlockedHosts(table);
+  options.unblocked = LiftedHosts(blockedBefore, hosts);
+  return VerifyBlockedHosts(DistinctHosts(hosts), ToBeBlockedCount(table), options);
+}
+
+int BlockingService::StoreStatuses(const WebsiteTable& table,
+                                   const std::vector<bool>& fileBlocked) {
   for (int row = 0; row < table.RowCount(); ++row) {
     const int status =
         static_cast<size_t>(row) < fileBlocked.size() && fileBlocked[static_cast<size_t>(row)] ? 1
@@ -342,28 +374,27 @@ int BlockingEngine::StoreStatuses(const WebsiteTable& table, const std::vector<b
   return settings_.UpdateAllStatusInFile();
 }
 
-int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
+CommandOutcome BlockingService::AdoptHostsFile(WebsiteTable& table, bool tell) {
   CommandHold hold(*this);
   if (!hold.Held()) {
-    return 0;
+    return CommandOutcome::Failed(hold.Failure());
   }
   HostsComparison comparison;
   if (!CompareWithHostsFile(table, comparison)) {
-    platform::ShowMessage(owner_, platform::TranslateMessage(kHostsUnreadableMessage) + hostsPath_,
-                          platform::MessageIcon::Error);
-    return 0;
+    return CommandOutcome::Failed(
+        {platform::TranslateMessage(kHostsUnreadableMessage) + backend_->Target(),
+         platform::MessageIcon::Error});
   }
   const int saved = StoreStatuses(table, comparison.fileBlocked);
   RefreshListStatus(table);
   if (saved == 0) {
-    platform::ShowMessage(owner_, kAdoptNotSavedMessage, platform::MessageIcon::Warning);
-    return 0;
+    return CommandOutcome::Failed(
+        {platform::TranslateMessage(kAdoptNotSavedMessage), platform::MessageIcon::Warning});
   }
+  CommandOutcome outcome;
   if (tell) {
-    size_t blocked = 0;
-    for (bool b : comparison.fileBlocked) {
-      blocked += b ? 1 : 0;
-    }
+    const size_t blocked = static_cast<size_t>(
+        std::count(comparison.fileBlocked.begin(), comparison.fileBlocked.end(), true));
     std::string text = platform::TranslateCount(
         "The table now shows the statuses of the hosts file: %n website is blocked.",
         HG_TRANSLATE_N_NOOP(
@@ -386,68 +417,75 @@ int BlockingEngine::AdoptHostsFile(WebsiteTable& table, bool tell) {
                       comparison.strayLines.size()),
                   {JoinedNames(comparison.strayLines, 10)});
     }
-    platform::ShowMessage(owner_, text, platform::MessageIcon::Information);
+    outcome.message = {std::move(text), platform::MessageIcon::Information};
   }
-  return 1;
+  return outcome;
 }
 
-int BlockingEngine::RemoveProgramSection(WebsiteTable& table, bool ask) {
-  if (ask &&
-      platform::ShowMessage(owner_, kRemoveSectionQuestion, platform::MessageIcon::Question,
-                            platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
-    return 0;
+CommandOutcome BlockingService::RemoveProgramSection(WebsiteTable& table, CommandCaller* caller) {
+  if (caller != nullptr &&
+      !caller->Confirm({Confirmation::Kind::kRemoveSection,
+                        platform::TranslateMessage(kRemoveSectionQuestion), nullptr})) {
+    CommandOutcome declined;
+    declined.result = 0;
+    declined.declined = true;
+    return declined;
   }
   CommandHold hold(*this);
   if (!hold.Held()) {
-    return 0;
+    return CommandOutcome::Failed(hold.Failure());
   }
-  const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRemoveSection);
+  const HostsRewriteResult result = backend_->RemoveSection();
   if (result != HostsRewriteResult::Done) {
-    ShowWriteFailure(result);
-    return 0;
+    return CommandOutcome::Failed(WriteFailure(result), result);
   }
-  if (AdoptHostsFile(table, false) == 0) {
-    return 0;
+  CommandOutcome outcome = AdoptHostsFile(table, false);
+  outcome.change = result;
+  if (outcome.Done()) {
+    outcome.message = {platform::TranslateMessage(kSectionRemovedMessage),
+                       platform::MessageIcon::Information};
   }
-  platform::ShowMessage(owner_, kSectionRemovedMessage, platform::MessageIcon::Information);
-  return 1;
+  return outcome;
 }
 
-int BlockingEngine::PreviewRestore(RestoreSummary& summary) {
-  const HostsRewriteResult result =
-      ChangeHostsFile(hostsPath_, HostsFileAction::kPreviewRestore, &summary);
+CommandOutcome BlockingService::PreviewRestore(RestoreSummary& summary) {
+  const HostsRewriteResult result = backend_->PreviewRestore(summary);
   if (result != HostsRewriteResult::Done) {
-    ShowWriteFailure(result);
-    return 0;
+    return CommandOutcome::Failed(WriteFailure(result), result);
   }
-  return 1;
+  return {};
 }
 
-int BlockingEngine::RestoreOriginalHostsFile(WebsiteTable& table, bool ask) {
-  if (ask) {
+CommandOutcome BlockingService::RestoreOriginalHostsFile(WebsiteTable& table,
+                                                         CommandCaller* caller) {
+  if (caller != nullptr) {
     RestoreSummary summary;
-    if (PreviewRestore(summary) == 0) {
-      return 0;
+    CommandOutcome preview = PreviewRestore(summary);
+    if (!preview.Done()) {
+      return preview;
     }
     const std::string question =
         platform::TranslateMessage(kRestoreQuestion) + "\n\n" + RestoreSummaryText(summary);
-    if (platform::ShowMessage(owner_, question, platform::MessageIcon::Question,
-                              platform::MessageButtons::YesNo) != platform::MessageAnswer::Yes) {
-      return 0;
+    if (!caller->Confirm({Confirmation::Kind::kRestore, question, &summary})) {
+      CommandOutcome declined;
+      declined.result = 0;
+      declined.declined = true;
+      return declined;
     }
   }
   CommandHold hold(*this);
   if (!hold.Held()) {
-    return 0;
+    return CommandOutcome::Failed(hold.Failure());
   }
-  const HostsRewriteResult result = ChangeHostsFile(hostsPath_, HostsFileAction::kRestore);
+  const HostsRewriteResult result = backend_->Restore();
   if (result != HostsRewriteResult::Done) {
-    ShowWriteFailure(result);
-    return 0;
+    return CommandOutcome::Failed(WriteFailure(result), result);
   }
-  if (AdoptHostsFile(table, false) == 0) {
-    return 0;
+  CommandOutcome outcome = AdoptHostsFile(table, false);
+  outcome.change = result;
+  if (outcome.Done()) {
+    outcome.message = {platform::TranslateMessage(kRestoredMessage),
+                       platform::MessageIcon::Information};
   }
-  platform::ShowMessage(owner_, kRestoredMessage, platform::MessageIcon::Information);
-  return 1;
+  return outcome;
 }

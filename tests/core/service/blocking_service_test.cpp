@@ -10,14 +10,16 @@
 
 #include "child_process.h"
 #include "core/catalogue/catalogue.h"
+#include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
 #include "core/platform/file_lock.h"
 #include "core/platform/paths.h"
 #include "core/platform/replace.h"
-#include "core/service/blocking_engine.h"
+#include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "manual_clock.h"
 #include "message_recorder.h"
+#include "recorded_caller.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::string CatalogueLines(const std::string& name) {
   return lines;
 }
 
-class EngineTest : public ::testing::Test {
+class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hosts = dir.File("hosts");
@@ -53,12 +55,17 @@ class EngineTest : public ::testing::Test {
     settings.SetSettingsFilePath(dir.File("settings.db"));
     settings.InitBuiltinSiteNames();
     settings.ReadSettingsFromFile();  // creates the file
-    engine.SetHostsPath(hosts);
   }
 
   int Perform(BlockingMode mode = BlockingMode::kSaveStatuses, bool* settled = nullptr) {
-    return engine.PerformBlockingOperation(table_, mode, settled);
+    const CommandOutcome outcome = engine.PerformBlockingOperation(table_, mode);
+    if (settled != nullptr) {
+      *settled = outcome.rowsSettled;
+    }
+    return Told(messages, outcome);
   }
+  // Points the commands at another hosts file.
+  void UseHosts(const std::string& path) { backend = HostsFileBackend(path); }
   void Refresh() { engine.RefreshListStatus(table_); }
 
   void AddCustom(const std::string& name, const std::string& list, int status = 0) {
@@ -94,13 +101,13 @@ class EngineTest : public ::testing::Test {
   MessageRecorder messages;
   SettingsData settings;
   WebsiteTable table_;
-  const int window = 0;  // stands for the window that owns the messages
-  BlockingEngine engine{settings, &window};
+  HostsFileBackend backend{dir.File("hosts")};
+  BlockingService engine{settings, backend};
 };
 
 }  // namespace
 
-TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
+TEST_F(ServiceTest, RefreshBuildsTheTableFromTheSettings) {
   AddCustom("Alpha", "alpha.example", 1);
   AddCustom("Beta", "beta.example,www.beta.example");
   AddCustom("Gamma", "a.b");
@@ -145,7 +152,7 @@ TEST_F(EngineTest, RefreshBuildsTheTableFromTheSettings) {
   EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
+TEST_F(ServiceTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   AddCustom("News", "news.example", 0);
   AddCustom("Facebook", "fb-mirror.example", 0);  // named like a catalogue entry
   Refresh();
@@ -188,7 +195,7 @@ TEST_F(EngineTest, BlockingWritesTheSectionSettlesRowsAndSavesStatuses) {
   EXPECT_TRUE(OnlyOurFilesLeft());
 }
 
-TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
+TEST_F(ServiceTest, PendingDecidesOverCurrentStatus) {
   settings.builtinSiteStatus[5] = 1;  // Reddit blocked
   Refresh();
   Mark("Reddit", "Not Blocked");
@@ -200,7 +207,7 @@ TEST_F(EngineTest, PendingDecidesOverCurrentStatus) {
   EXPECT_EQ(settings.builtinSiteStatus[5], 0);
 }
 
-TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
+TEST_F(ServiceTest, AThreeCharacterCustomListIsACustomRow) {
   AddCustom("Tiny", "a.b");
   Refresh();
   Mark("Tiny", "Blocked");
@@ -212,7 +219,7 @@ TEST_F(EngineTest, AThreeCharacterCustomListIsACustomRow) {
   }
 }
 
-TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
+TEST_F(ServiceTest, AnEmptyTableTouchesNothing) {
   ::unlink(hosts.c_str());
   EXPECT_EQ(Perform(), 1);
   EXPECT_FALSE(platform::PathExists(hosts));
@@ -220,7 +227,7 @@ TEST_F(EngineTest, AnEmptyTableTouchesNothing) {
   EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
+TEST_F(ServiceTest, FailuresShowTheirMessageAndChangeNothing) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -236,7 +243,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
          });
        },
        kHostsKeptChangingMessage},
-      {"hosts file unreadable (a directory)", [&] { engine.SetHostsPath(dir.Path()); },
+      {"hosts file unreadable (a directory)", [&] { UseHosts(dir.Path()); },
        kRemoveListingFailedMessage},
       {"hosts file not replaceable",
        [&] {
@@ -249,7 +256,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     SCOPED_TRACE(c.what);
     ::unlink(hosts.c_str());
     WriteFileBytes(hosts, kForeign);
-    engine.SetHostsPath(hosts);
+    UseHosts(hosts);
     c.arrange();
     Refresh();
     Mark("Reddit", "Blocked");
@@ -263,7 +270,6 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, c.message);
     EXPECT_EQ(shown[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(shown[0].owner, &window);
     int row = FindRow(table(), "Reddit");
     EXPECT_EQ(table().Cell(row, kColumnPending), "Blocked");
     EXPECT_EQ(table().Cell(row, kColumnStatus), "Not Blocked");
@@ -272,7 +278,7 @@ TEST_F(EngineTest, FailuresShowTheirMessageAndChangeNothing) {
   }
 }
 
-TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
+TEST_F(ServiceTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
   Refresh();
   Mark("Reddit", "Blocked");
   ::unlink(dir.File("settings.db").c_str());
@@ -300,7 +306,7 @@ TEST_F(EngineTest, AFailedSaveIsReportedButTheHostsFileIsRewritten) {
 
 // Another command (a second window, the command line, a timer) changes statuses while this
 // engine's memory still holds the older ones: each command takes what the others saved.
-TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
+TEST_F(ServiceTest, CommandsOfOtherProgramsAreNotSavedOver) {
   Refresh();
   AddCustom("Mine", "mine.example");
   Refresh();
@@ -308,13 +314,12 @@ TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
   otherSettings.SetSettingsFilePath(settings.SettingsFilePath());
   otherSettings.InitBuiltinSiteNames();
   ASSERT_EQ(otherSettings.LoadSettingsFile(), SettingsLoadResult::kLoaded);
-  BlockingEngine other(otherSettings, &window);
-  other.SetHostsPath(hosts);
+  BlockingService other(otherSettings, backend);
   WebsiteTable otherTable;
   other.RefreshListStatus(otherTable);
   otherTable.SetCell(FindRow(otherTable, "Reddit"), kColumnPending, "Blocked");
   otherTable.SetCell(FindRow(otherTable, "Mine"), kColumnPending, "Blocked");
-  ASSERT_EQ(other.PerformBlockingOperation(otherTable, BlockingMode::kSaveStatuses), 1);
+  ASSERT_EQ(other.PerformBlockingOperation(otherTable, BlockingMode::kSaveStatuses).result, 1);
 
   Mark("Hulu", "Blocked");
   ASSERT_EQ(Perform(), 1);
@@ -340,7 +345,7 @@ TEST_F(EngineTest, CommandsOfOtherProgramsAreNotSavedOver) {
 
 // A status that memory holds ahead of the file (its save failed) is not taken back by the next
 // command: only statuses that another program changed in the file are.
-TEST_F(EngineTest, StatusesAheadOfAFailedSaveStay) {
+TEST_F(ServiceTest, StatusesAheadOfAFailedSaveStay) {
   Refresh();
   const int reddit = FindRow(table(), "Reddit");
   const int index = std::atoi(table().Cell(reddit, kColumnKey).c_str());
@@ -352,7 +357,7 @@ TEST_F(EngineTest, StatusesAheadOfAFailedSaveStay) {
             kForeign + Section(CatalogueLines("Hulu") + CatalogueLines("Reddit")));
 }
 
-TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
+TEST_F(ServiceTest, ACommandThatCannotHaveTheLockChangesNothing) {
   Refresh();
   const std::string db = ReadFileBytes(settings.SettingsFilePath());
   platform::FileLock held;
@@ -366,9 +371,9 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
              Mark("Reddit", "Blocked");
              return Perform();
            },
-           [this] { return engine.AdoptHostsFile(table(), false); },
-           [this] { return engine.RemoveProgramSection(table(), false); },
-           [this] { return engine.RestoreOriginalHostsFile(table(), false); },
+           [this] { return Told(messages, engine.AdoptHostsFile(table(), false)); },
+           [this] { return Told(messages, engine.RemoveProgramSection(table())); },
+           [this] { return Told(messages, engine.RestoreOriginalHostsFile(table())); },
        }) {
     messages.Clear();
     const auto before = clock.Elapsed();
@@ -395,7 +400,7 @@ TEST_F(EngineTest, ACommandThatCannotHaveTheLockChangesNothing) {
   EXPECT_EQ(ReadFileBytes(hosts), kForeign + Section(CatalogueLines("Reddit")));
 }
 
-TEST_F(EngineTest, AColumnSortAfterARefreshWithCustomWebsitesSortsEveryRow) {
+TEST_F(ServiceTest, AColumnSortAfterARefreshWithCustomWebsitesSortsEveryRow) {
   AddCustom("Zulu", "zulu.example");
   AddCustom("Alpha", "alpha.example");
   Refresh();

@@ -1,14 +1,21 @@
-// The blocking engine: makes the hosts file agree with the website table, and rebuilds the table
-// from the settings. The main window owns one and answers its commands with it.
+// The blocking service runs every command on the website table: Block, Unblock, Block All,
+// Unblock All, the Settings re-apply and Repair (all one apply of the table's marks), Adopt,
+// Remove, Restore, the check of what was written and the comparison with what is in force. The
+// window runs it on its worker and shows what it returns; the command line runs it inline and
+// prints what it returns. It writes through a backend its caller passes in, asks its questions
+// through a caller passed in, and returns how each command ended as a value.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/hosts/backend.h"
 #include "core/hosts/compare.h"
 #include "core/hosts/rewrite.h"
+#include "core/hosts/verify.h"
 #include "core/platform/clock.h"
 #include "core/platform/file_lock.h"
 #include "core/platform/message.h"
@@ -16,7 +23,6 @@
 
 class SettingsData;
 
-// Re-apply after the settings window: statuses are not saved to settings.db.
 // What a blocking operation does with the statuses it settles (the design's modes 0 and -5).
 enum class BlockingMode {
   kSaveStatuses = 0,  // a blocking command: the statuses are saved to settings.db
@@ -102,103 +108,162 @@ inline constexpr const char* kCommandLockFailedMessage = HG_TRANSLATE_NOOP(
 // How long a command waits for another one, of this or another process, to finish.
 inline constexpr std::chrono::milliseconds kCommandLockWait{60000};
 
-// The blocking engine works on a website table and the in-memory settings; it knows no window.
-class BlockingEngine {
+// How a command ended: 1 or 0 as the design has it, and the message that tells it (empty when
+// there is nothing to tell), for the window's message box or the command line's output.
+struct CommandOutcome {
+  int result = 1;
+  platform::Notice message;
+  // How the change of the hosts file ended, when the command came to one.
+  std::optional<HostsRewriteResult> change;
+  // The hosts file was written and the rows settled (the window then takes the selection off the
+  // first selected row).
+  bool rowsSettled = false;
+  // The caller answered No to its question: nothing was done.
+  bool declined = false;
+
+  bool Done() const { return result == 1; }
+  static CommandOutcome Failed(platform::Notice message,
+                               std::optional<HostsRewriteResult> change = std::nullopt) {
+    CommandOutcome outcome;
+    outcome.result = 0;
+    outcome.message = std::move(message);
+    outcome.change = change;
+    return outcome;
+  }
+};
+
+// A question a command asks before it changes the hosts file.
+struct Confirmation {
+  enum class Kind { kRemoveSection, kRestore };
+  Kind kind = Kind::kRemoveSection;
+  std::string text;                         // in the user's language, for a message box
+  const RestoreSummary* summary = nullptr;  // kRestore: what the restore changes
+};
+
+// Who runs a command and answers its questions: the window asks in a message box, the command
+// line at its terminal or from --yes.
+class CommandCaller {
  public:
-  // owner: the window that owns the engine's message boxes.
-  BlockingEngine(SettingsData& settings, platform::MessageOwner owner);
+  virtual ~CommandCaller() = default;
+  // True to go on.
+  virtual bool Confirm(const Confirmation& question) = 0;
+};
+
+class BlockingService {
+ public:
+  // settings: the in-memory settings the commands read and save; backend: where the section is
+  // kept. Both must outlive the service.
+  BlockingService(SettingsData& settings, BlockingBackend& backend);
+
+  BlockingBackend& Backend() const { return *backend_; }
+  void SetBackend(BlockingBackend& backend) { backend_ = &backend; }
 
   // ---- One command at a time ----
   //
   // A command that changes statuses (Block, Unblock, Block All, Unblock All, the Settings re-apply,
   // Adopt, Remove, Restore) holds a lock from reading the statuses to saving them: the window, the
-  // command line and anything else of this user that runs the engine take turns, and none saves
+  // command line and anything else of this user that runs the service take turns, and none saves
   // statuses it read before another command changed them. The lock file lies beside settings.db
-  // ("hostgarde.lock"). The operations below take it themselves; a caller may hold it around more
-  // (the command line holds it for its whole command), and the operations inside share that hold.
+  // ("hostgarde.lock"). The commands below take it themselves; a caller may hold it around more
+  // (the command line holds it for its whole command), and the commands inside share that hold.
   class CommandHold {
    public:
-    // Takes the lock unless this engine already holds it; shows the message and holds nothing
-    // when another command held it for longer than the wait, or it cannot be made.
-    explicit CommandHold(BlockingEngine& engine);
+    // Takes the lock unless this service already holds it; holds nothing when another command
+    // held it for longer than the wait, or it cannot be made (Failure() says which).
+    explicit CommandHold(BlockingService& service);
     ~CommandHold();
     CommandHold(const CommandHold&) = delete;
     CommandHold& operator=(const CommandHold&) = delete;
     bool Held() const { return held_; }
     // True for the hold that took the lock (not one inside another).
     bool Outermost() const { return outermost_; }
+    // Why the lock could not be had.
+    const platform::Notice& Failure() const { return failure_; }
     // Lets go early (for the outermost hold).
     void Release();
 
    private:
-    BlockingEngine& engine_;
+    BlockingService& service_;
     bool held_ = false;
     bool outermost_ = false;
+    platform::Notice failure_;
   };
   // Why the last hold could not be had: TimedOut or Failed (Locked when it was had).
   platform::FileLock::Result LastLockResult() const { return lastLockResult_; }
   std::string CommandLockPath() const;
-  // The clock by which a hold waits for another command: the system's unless a test gives its
-  // own. It must outlive the engine.
+  // The clock by which a hold waits for another command: the system's unless a caller gives its
+  // own. It must outlive the service.
   void SetClock(const platform::Clock& clock) { clock_ = &clock; }
 
-  // The hosts file; by default the system hosts file.
-  void SetHostsPath(const std::string& path) { hostsPath_ = path; }
-  const std::string& HostsPath() const { return hostsPath_; }
-
-  // Rewrites the hosts file's section from the table, settles every row's pending status, stores
-  // the statuses in the settings and, unless mode is BlockingMode::kReapply, saves them. Shows its
-  // own failure messages; 1 on success, 0 on failure. An empty table is a success that touches
-  // nothing. rowsSettled, when given, tells whether the hosts file was rewritten and the rows
-  // settled (the window then takes the selection off the first selected row).
-  int PerformBlockingOperation(WebsiteTable& table, BlockingMode mode, bool* rowsSettled = nullptr);
-
-  // How the last PerformBlockingOperation's rewrite of the hosts file ended (HostsNotFound when
-  // there was no file to rewrite); none when it had nothing to do (an empty table).
-  std::optional<HostsRewriteResult> LastRewriteResult() const { return lastRewrite_; }
+  // ---- The table ----
 
   // Rebuilds the table from the settings: custom websites on top (the one stored last first),
   // then the built-in websites sorted by name. No message, cannot fail.
   void RefreshListStatus(WebsiteTable& table) const;
+  // Block, Unblock (the rows given), Block All, Unblock All (every row): marks the rows with the
+  // status asked for, shown in black on red until the command has run.
+  static void MarkRows(WebsiteTable& table, const std::vector<int>& rows, const char* status);
+  static void MarkAllRows(WebsiteTable& table, const char* status);
+  // The rows blocked (settled), or to be blocked once the marks are applied.
+  static size_t BlockedCount(const WebsiteTable& table);
+  static size_t ToBeBlockedCount(const WebsiteTable& table);
+  // The hosts of one row, in the order their section lines stand: a custom website named like a
+  // catalogue entry brings the catalogue's hosts, then its own.
+  static std::vector<std::string> RowHosts(const WebsiteTable& table, int row);
+  // The hosts the section holds for the rows to be blocked, in table order.
+  static std::vector<std::string> ToBeBlockedHosts(const WebsiteTable& table);
+  // The hosts of the rows blocked now, whatever their marks ask for.
+  static std::vector<std::string> BlockedHosts(const WebsiteTable& table);
+  // The table's rows as the comparison takes them: name, hosts, shown blocked.
+  static std::vector<WebsiteHosts> TableWebsites(const WebsiteTable& table);
 
-  // The entry lines that the table's rows to be blocked put into the section, in table order.
-  std::string CollectEntryLines(const WebsiteTable& table) const;
+  // ---- Commands ----
 
-  // ---- The hosts file against the table ----
-
-  // The table's rows as the comparison takes them: name, entry lines, shown blocked.
-  std::vector<WebsiteLines> TableWebsites(const WebsiteTable& table) const;
-  // Compares the hosts file's section with the one the table would write (with the options of
-  // the writer in force). False, without a message, when the hosts file cannot be read.
-  bool CompareWithHostsFile(const WebsiteTable& table, HostsComparison& comparison) const;
-  // Adopt: takes the statuses from the hosts file (a website counts as blocked when all its
-  // lines are in the section), saves them to settings.db and rebuilds the table. Nothing is
-  // written to the hosts file; lines of its section that belong to no website are named in the
-  // message. 1/0; shows its own messages (the success message only when tell is set).
-  int AdoptHostsFile(WebsiteTable& table, bool tell = true);
-  // Takes the program's section out of the hosts file (through the helper when not root), then
-  // adopts the file's statuses (none blocked). Asks first when ask is set. 1/0, own messages.
-  int RemoveProgramSection(WebsiteTable& table, bool ask = true);
-  // What a restore of the original hosts file would change. 1/0; shows its own failures
-  // (no copy kept, the hosts file unreadable, the prompt cancelled).
-  int PreviewRestore(RestoreSummary& summary);
+  // Makes the backend's section agree with the table's marks, settles every row's pending status,
+  // stores the statuses in the settings and, unless mode is BlockingMode::kReapply, saves them.
+  // An empty table is a success that touches nothing.
+  CommandOutcome PerformBlockingOperation(WebsiteTable& table, BlockingMode mode);
+  // Adopt: takes the statuses from what is in force (a website counts as blocked when all its
+  // hosts are in the section), saves them to settings.db and rebuilds the table. Nothing is
+  // written there; lines of the section that belong to no website are named in the message
+  // (which only a command that tells carries).
+  CommandOutcome AdoptHostsFile(WebsiteTable& table, bool tell = true);
+  // Takes the program's section out, then adopts the statuses (none blocked). Asks the caller
+  // first when one is given.
+  CommandOutcome RemoveProgramSection(WebsiteTable& table, CommandCaller* caller = nullptr);
+  // What a restore of the original hosts file would change.
+  CommandOutcome PreviewRestore(RestoreSummary& summary);
   // Gives the hosts file back its bytes from before the first block, then adopts its statuses.
-  // When ask is set, shows the summary of PreviewRestore first and asks. 1/0, own messages.
-  int RestoreOriginalHostsFile(WebsiteTable& table, bool ask = true);
+  // With a caller, tells it what changes (PreviewRestore) and asks first.
+  CommandOutcome RestoreOriginalHostsFile(WebsiteTable& table, CommandCaller* caller = nullptr);
+
+  // ---- What is in force ----
+
+  // Compares the backend's section with the one the table would write. False, without a
+  // message, when it cannot be read.
+  bool CompareWithHostsFile(const WebsiteTable& table, HostsComparison& comparison) const;
+  // True when the check can ask the system's resolver about what the backend writes.
+  bool CanVerify() const { return backend_->ResolverReadsIt(); }
+  // Asks the resolver for every host the table's rows block, with the backend's options; the
+  // hosts of blockedBefore that are no longer blocked are looked for in the lines outside the
+  // section (the check names those that other lines still block). cancel cuts the check short.
+  VerifyReport VerifyBlocking(const WebsiteTable& table,
+                              const std::vector<std::string>& blockedBefore,
+                              const std::atomic<bool>* cancel = nullptr) const;
+
+  // The message of a change of the hosts file that failed.
+  static platform::Notice WriteFailure(HostsRewriteResult result);
 
  private:
   void SettleRows(WebsiteTable& table);
   // Takes the statuses that settings.db holds now into the settings and the table's rows
-  // (another command may have changed them since they were read). 1/0, its own message.
-  int ReloadStoredStatuses(WebsiteTable& table);
-  void ShowWriteFailure(HostsRewriteResult result) const;
+  // (another command may have changed them since they were read). Its message when it fails.
+  std::optional<platform::Notice> ReloadStoredStatuses(WebsiteTable& table);
   // Stores the statuses of the rows that fileBlocked gives and saves them; 1/0.
   int StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked);
 
   SettingsData& settings_;
-  platform::MessageOwner owner_;
-  std::string hostsPath_;
-  std::optional<HostsRewriteResult> lastRewrite_;
+  BlockingBackend* backend_;
   platform::FileLock commandLock_;
   int commandHolds_ = 0;
   const platform::Clock* clock_ = &platform::SystemClock();

@@ -1,0 +1,51 @@
+// The system hosts file, changed by the privileged helper: a program run by a user hands it the
+// hosts to block through pkexec, which asks for an administrator's password. The helper takes no
+// path and no options from its caller: it writes the system hosts file with the options of the
+// system's hostgarde.conf, and so does this backend say.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hosts/backend.h"
+
+class HelperBackend : public BlockingBackend {
+ public:
+  // helper: the helper program that pkexec starts (found on PATH).
+  explicit HelperBackend(std::string helper);
+
+  std::string Target() const override;
+  bool ResolverReadsIt() const override { return true; }
+  SectionOptions Options() const override;
+  // Each change runs `pkexec <helper> <verb>`. NotAuthorized when the password prompt was
+  // cancelled; UntrustedHelper, without starting pkexec, when the helper fails
+  // platform::IsRootOwnedAllTheWayUp.
+  HostsRewriteResult WriteSection(const std::vector<std::string>& hosts) override;
+  // The hosts file can be read by everyone: it is read here, not by the helper.
+  HostsRewriteResult ReadSection(SectionInForce& inForce) const override;
+  HostsRewriteResult RemoveSection() override;
+  HostsRewriteResult Restore() override;
+  HostsRewriteResult PreviewRestore(RestoreSummary& summary) override;
+  HostsRewriteResult ListBackups(std::vector<std::string>& backups) override;
+
+ private:
+  // Runs the helper with verb and input; the answer's "result" tells what happened.
+  HostsRewriteResult Run(const char* verb, std::string_view input, std::string& answer) const;
+
+  std::string helper_;
+};
+
+// The helper's verbs, its answer's "result" texts and its exit codes.
+inline constexpr const char* kHelperWriteVerb = "write";
+inline constexpr const char* kHelperRemoveVerb = "remove";
+inline constexpr const char* kHelperRestoreVerb = "restore";
+inline constexpr const char* kHelperPreviewRestoreVerb = "restore-preview";
+inline constexpr const char* kHelperBackupsVerb = "backups";
+const char* HelperResultText(HostsRewriteResult result);
+HostsRewriteResult HelperResultFromText(std::string_view text);
+int HelperExitCode(HostsRewriteResult result);
+
+// The strings of the JSON array that the member key of a one-line JSON object holds, as the helper
+// writes it (platform::JsonString). False when there is no such member.
+bool JsonStringsOf(std::string_view json, std::string_view key, std::vector<std::string>& out);
