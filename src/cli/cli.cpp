@@ -24,6 +24,9 @@ namespace cli {
 
 namespace {
 
+using platform::JsonArray;
+using platform::JsonObject;
+
 constexpr const char* kProgram = "hostgarde-cli";
 constexpr size_t kMostNamesShown = 10;
 
@@ -59,43 +62,6 @@ const char* VerbWordOf(Verb verb) {
       return "version";
   }
   return "";
-}
-
-// One JSON object, member by member, in the order they are added.
-class JsonObject {
- public:
-  JsonObject& Raw(std::string_view key, const std::string& json) {
-    text_ += (text_.empty() ? "" : ",") + platform::JsonString(key) + ":" + json;
-    return *this;
-  }
-  JsonObject& Text(std::string_view key, std::string_view value) {
-    return Raw(key, platform::JsonString(value));
-  }
-  JsonObject& Number(std::string_view key, size_t value) { return Raw(key, std::to_string(value)); }
-  JsonObject& Bool(std::string_view key, bool value) { return Raw(key, value ? "true" : "false"); }
-  JsonObject& Texts(std::string_view key, const std::vector<std::string>& values) {
-    std::string list;
-    for (const std::string& v : values) {
-      list += (list.empty() ? "" : ",") + platform::JsonString(v);
-    }
-    return Raw(key, "[" + list + "]");
-  }
-  JsonObject& Merge(const JsonObject& other) {
-    text_ += (text_.empty() || other.text_.empty() ? "" : ",") + other.text_;
-    return *this;
-  }
-  std::string Json() const { return "{" + text_ + "}"; }
-
- private:
-  std::string text_;
-};
-
-std::string JsonArray(const std::vector<std::string>& objects) {
-  std::string list;
-  for (const std::string& o : objects) {
-    list += (list.empty() ? "" : ",") + o;
-  }
-  return "[" + list + "]";
 }
 
 std::string JoinNames(const std::vector<std::string>& names, size_t most = kMostNamesShown) {
