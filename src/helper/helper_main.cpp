@@ -44,14 +44,6 @@ namespace {
 constexpr int kExitUsage = 64;    // EX_USAGE
 constexpr int kExitBadData = 65;  // EX_DATAERR
 
-std::string JsonList(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (size_t i = 0; i < items.size(); ++i) {
-    out += (i > 0 ? "," : "") + platform::JsonString(items[i]);
-  }
-  return out + "]";
-}
-
 // Reads standard input whole, up to one byte more than a request may hold.
 std::string ReadRequest() {
   std::string request;
@@ -65,15 +57,18 @@ std::string ReadRequest() {
 }
 
 int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
-           const std::string& error, int exitCode, const std::string& more = "") {
-  std::string line = "{\"result\":" + platform::JsonString(result) +
-                     ",\"names\":" + std::to_string(names) +
-                     ",\"flushed\":" + JsonList(flush.flushed) +
-                     ",\"flushFailed\":" + JsonList(flush.failed) + more;
+           const std::string& error, int exitCode,
+           const platform::JsonObject& more = platform::JsonObject()) {
+  platform::JsonObject answer;
+  answer.Text("result", result)
+      .Number("names", names)
+      .Texts("flushed", flush.flushed)
+      .Texts("flushFailed", flush.failed)
+      .Merge(more);
   if (!error.empty()) {
-    line += ",\"error\":" + platform::JsonString(error);
+    answer.Text("error", error);
   }
-  std::cout << line << "}\n" << std::flush;
+  std::cout << answer.Json() << "\n" << std::flush;
   return exitCode;
 }
 
@@ -107,13 +102,13 @@ int main(int argc, char** argv) {
     result = hostsFile.PreviewRestore(summary);
     return Answer(
         HelperResultText(result), 0, {}, "", HelperExitCode(result),
-        ",\"comeBack\":" + JsonList(summary.comeBack) + ",\"go\":" + JsonList(summary.go));
+        platform::JsonObject().Texts("comeBack", summary.comeBack).Texts("go", summary.go));
   }
   if (verb == kHelperBackupsVerb) {
     std::vector<std::string> backups;
     result = hostsFile.ListBackups(backups);
     return Answer(HelperResultText(result), 0, {}, "", HelperExitCode(result),
-                  ",\"backups\":" + JsonList(backups));
+                  platform::JsonObject().Texts("backups", backups));
   }
   if (verb == kHelperWriteVerb) {
     std::vector<std::string> hosts;

@@ -39,6 +39,7 @@
 #include "core/hosts/helper_backend.h"
 #include "core/hosts/helper_request.h"
 #include "core/hosts/section.h"
+#include "core/platform/json.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
 #include "core/service/blocking_service.h"
@@ -57,15 +58,15 @@ const std::string kForeign = "127.0.0.1 localhost\n192.0.2.7 printer.lan\n";
 
 struct HelperRun {
   int exitCode = -1;
+  std::string output;
   QJsonObject answer;
 };
 
 HelperRun RunHelperAt(const std::string& helper, const std::string& verb,
                       const std::string& input) {
-  std::string output;
   HelperRun run;
-  run.exitCode = platform::RunProgram({helper, verb}, input, &output);
-  run.answer = QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
+  run.exitCode = platform::RunProgram({helper, verb}, input, &run.output);
+  run.answer = QJsonDocument::fromJson(QByteArray::fromStdString(run.output)).object();
   return run;
 }
 
@@ -184,6 +185,10 @@ TEST_F(Helper, RefusesABadRequestWholeAndWritesNothing) {
     EXPECT_EQ(run.exitCode, 65);
     EXPECT_EQ(run.answer["result"].toString(), "bad-request");
     EXPECT_FALSE(run.answer["error"].toString().isEmpty());
+    EXPECT_EQ(run.output,
+              "{\"result\":\"bad-request\",\"names\":0,\"flushed\":[],\"flushFailed\":[],"
+              "\"error\":" +
+                  platform::JsonString(run.answer["error"].toString().toStdString()) + "}\n");
     EXPECT_EQ(Hosts(), kForeign);
   }
   // Usage: anything but one known verb.
@@ -678,7 +683,9 @@ TEST_F(Helper, AFolderSwappedWhileItRunsNeverMakesACopyTheInstalledOne) {
 }
 
 TEST_F(Helper, KeepsTheOriginalAndRestoresItAfterShowingWhatChanges) {
-  EXPECT_EQ(RunHelper("restore-preview", "").answer["result"].toString(), "no-backup");
+  EXPECT_EQ(RunHelper("restore-preview", "").output,
+            "{\"result\":\"no-backup\",\"names\":0,\"flushed\":[],\"flushFailed\":[],"
+            "\"comeBack\":[],\"go\":[]}\n");
   EXPECT_EQ(RunHelper("restore", "").exitCode, 66);
   ASSERT_EQ(RunHelper("write", "a.example\n").exitCode, 0);
   EXPECT_EQ(ReadFileBytes(backupDir + "/hosts.original"), kForeign);
@@ -692,6 +699,14 @@ TEST_F(Helper, KeepsTheOriginalAndRestoresItAfterShowingWhatChanges) {
   EXPECT_EQ(preview.answer["comeBack"].toArray(), QJsonArray());
   EXPECT_TRUE(preview.answer["go"].toArray().contains("10.0.0.1 added.lan"));
   EXPECT_TRUE(preview.answer["go"].toArray().contains(QString::fromUtf8(kSectionStartMarker)));
+  std::string go;
+  for (const QJsonValue& line : preview.answer["go"].toArray()) {
+    go += (go.empty() ? "" : ",") + platform::JsonString(line.toString().toStdString());
+  }
+  EXPECT_EQ(preview.output,
+            "{\"result\":\"done\",\"names\":0,\"flushed\":[],\"flushFailed\":[],\"comeBack\":[],"
+            "\"go\":[" +
+                go + "]}\n");
   EXPECT_NE(Hosts(), kForeign);  // a preview writes nothing
 
   // A user's program: the summary first, then the restore, both through pkexec.
