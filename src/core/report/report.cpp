@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #ifndef _WIN32
 #include <errno.h>
@@ -213,21 +214,18 @@ std::string XmlReport(const std::vector<ReportRow>& rows) {
 }
 
 std::string JsonReport(const std::vector<ReportRow>& rows) {
-  std::string out;
-  Put(out, "{\n\t\"website_list\": {\n\t\t\"websites\": [");
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) {
-      Put(out, ",");
-    }
-    Put(out, "\n\t\t\t{\n\t\t\t\t\"name\": \"");
-    out += platform::JsonEscaped(Trimmed(rows[i].website));
-    Put(out, "\",\n\t\t\t\t\"domains_list\": \"");
-    out += platform::JsonEscaped(Trimmed(rows[i].domains));
-    Put(out, "\",\n\t\t\t\t\"status\": \"");
-    out += platform::JsonEscaped(Trimmed(rows[i].status));
-    Put(out, "\"\n\t\t\t}");
+  platform::JsonValue websites = platform::JsonValue::Array();
+  for (const ReportRow& row : rows) {
+    websites.Push(platform::JsonValue::Object()
+                      .Add("name", platform::JsonValue::String(Trimmed(row.website)))
+                      .Add("domains_list", platform::JsonValue::String(Trimmed(row.domains)))
+                      .Add("status", platform::JsonValue::String(Trimmed(row.status))));
   }
-  Put(out, "\n\t\t]\n\t}\n}");
+  const platform::JsonValue report = platform::JsonValue::Object().Add(
+      "website_list", platform::JsonValue::Object().Add("websites", std::move(websites)));
+  // Strings carry their line breaks escaped: each one in the text is the layout's.
+  std::string out;
+  Put(out, platform::JsonText(report, platform::JsonLayout::kTabs));
   return out;
 }
 
