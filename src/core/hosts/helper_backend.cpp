@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "core/hosts/helper_request.h"
 #include "core/hosts/hosts_backend.h"
 #include "core/platform/config.h"
 #include "core/platform/file.h"
+#include "core/platform/json.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
 
@@ -35,6 +37,13 @@ constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::NoBackup, "no-backup", 66},
     {HostsRewriteResult::UntrustedHelper, "untrusted-helper", 77},
 };
+
+// The strings of the answer's member name, when it is an array of strings.
+std::optional<std::vector<std::string>> Strings(const platform::JsonValue& answer,
+                                                std::string_view name) {
+  const platform::JsonValue* member = answer.Find(name);
+  return member != nullptr ? member->AsStrings() : std::nullopt;
+}
 
 }  // namespace
 
@@ -79,13 +88,14 @@ SectionOptions HelperBackend::Options() const {
 }
 
 HostsRewriteResult HelperBackend::Run(const char* verb, std::string_view input,
-                                      std::string& answer) const {
+                                      std::optional<platform::JsonValue>& answer) const {
   // What pkexec runs as root must be root's alone, all the way up: a helper that a user could
   // change or swap (a portable copy in the user's own folder) would run the user's code as root.
   if (!platform::IsRootOwnedAllTheWayUp(helper_)) {
     return HostsRewriteResult::UntrustedHelper;
   }
-  const int code = platform::RunProgram({"pkexec", helper_, verb}, input, &answer);
+  std::string output;
+  const int code = platform::RunProgram({"pkexec", helper_, verb}, input, &output);
   if (code == kPkexecDismissed) {
     return HostsRewriteResult::NotAuthorized;
   }
@@ -93,15 +103,13 @@ HostsRewriteResult HelperBackend::Run(const char* verb, std::string_view input,
     return HostsRewriteResult::ReplaceFailed;
   }
   // The answer's "result" member names what happened; a helper that gave none failed.
-  constexpr std::string_view kKey = "\"result\":\"";
-  const size_t at = answer.find(kKey);
-  if (at == std::string::npos) {
+  answer = platform::ReadJson(output);
+  const platform::JsonValue* named = answer ? answer->Find("result") : nullptr;
+  const std::string* text = named != nullptr ? named->AsString() : nullptr;
+  if (text == nullptr) {
     return HostsRewriteResult::ReplaceFailed;
   }
-  const size_t from = at + kKey.size();
-  const size_t to = answer.find('"', from);
-  const HostsRewriteResult result =
-      HelperResultFromText(std::string_view(answer).substr(from, to - from));
+  const HostsRewriteResult result = HelperResultFromText(*text);
   // A done that the exit code denies is no success.
   return result == HostsRewriteResult::Done && code != 0 ? HostsRewriteResult::ReplaceFailed
                                                          : result;
@@ -111,7 +119,7 @@ HostsRewriteResult HelperBackend::WriteSection(const std::vector<std::string>& h
   if (!platform::PathExists(Target())) {
     return HostsRewriteResult::HostsNotFound;
   }
-  std::string answer;
+  std::optional<platform::JsonValue> answer;
   return Run(kHelperWriteVerb, HostsRequestFor(hosts), answer);
 }
 
@@ -120,79 +128,42 @@ HostsRewriteResult HelperBackend::ReadSection(SectionInForce& inForce) const {
 }
 
 HostsRewriteResult HelperBackend::RemoveSection() {
-  std::string answer;
+  std::optional<platform::JsonValue> answer;
   return Run(kHelperRemoveVerb, "", answer);
 }
 
 HostsRewriteResult HelperBackend::Restore() {
-  std::string answer;
+  std::optional<platform::JsonValue> answer;
   return Run(kHelperRestoreVerb, "", answer);
 }
 
 HostsRewriteResult HelperBackend::PreviewRestore(RestoreSummary& summary) {
-  std::string answer;
+  std::optional<platform::JsonValue> answer;
   const HostsRewriteResult result = Run(kHelperPreviewRestoreVerb, "", answer);
   if (result != HostsRewriteResult::Done) {
     return result;
   }
-  RestoreSummary read;
-  if (!JsonStringsOf(answer, "comeBack", read.comeBack) || !JsonStringsOf(answer, "go", read.go)) {
+  std::optional<std::vector<std::string>> comeBack = Strings(*answer, "comeBack");
+  std::optional<std::vector<std::string>> go = Strings(*answer, "go");
+  if (!comeBack || !go) {
     return HostsRewriteResult::ReadFailed;
   }
-  summary = std::move(read);
+  summary = {std::move(*comeBack), std::move(*go)};
   return result;
 }
 
 HostsRewriteResult HelperBackend::ListBackups(std::vector<std::string>& backups) {
-  std::string answer;
+  std::optional<platform::JsonValue> answer;
   const HostsRewriteResult result = Run(kHelperBackupsVerb, "", answer);
   if (result != HostsRewriteResult::Done) {
     return result;
   }
-  std::vector<std::string> read;
-  if (!JsonStringsOf(answer, "backups", read)) {
+  std::optional<std::vector<std::string>> read = Strings(*answer, "backups");
+  if (!read) {
     return HostsRewriteResult::ReadFailed;
   }
-  backups = std::move(read);
+  backups = std::move(*read);
   return result;
-}
-
-bool JsonStringsOf(std::string_view json, std::string_view key, std::vector<std::string>& out) {
-  out.clear();
-  const std::string member = "\"" + std::string(key) + "\":[";
-  size_t at = json.find(member);
-  if (at == std::string_view::npos) {
-    return false;
-  }
-  at += member.size();
-  const auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
-  };
-  while (at < json.size() && json[at] == '"') {
-    std::string text;
-    ++at;
-    while (at < json.size() && json[at] != '"') {
-      char c = json[at++];
-      if (c == '\\' && at < json.size()) {
-        c = json[at++];
-        if (c == 'u' && at + 4 <= json.size()) {
-          c = static_cast<char>(hex(json[at + 2]) * 16 + hex(json[at + 3]));
-          at += 4;
-        } else if (c == 'n') {
-          c = '\n';
-        } else if (c == 't') {
-          c = '\t';
-        }
-      }
-      text += c;
-    }
-    out.push_back(std::move(text));
-    at += 1;  // the closing quotation mark
-    if (at < json.size() && json[at] == ',') {
-      ++at;
-    }
-  }
-  return at < json.size() && json[at] == ']';
 }
 
 std::unique_ptr<BlockingBackend> SystemBackend() {

@@ -4,11 +4,13 @@
 // system's hostgarde.conf, and so does this backend say.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/hosts/backend.h"
+#include "core/platform/json.h"
 
 class HelperBackend : public BlockingBackend {
  public:
@@ -30,8 +32,10 @@ class HelperBackend : public BlockingBackend {
   HostsRewriteResult ListBackups(std::vector<std::string>& backups) override;
 
  private:
-  // Runs the helper with verb and input; the answer's "result" tells what happened.
-  HostsRewriteResult Run(const char* verb, std::string_view input, std::string& answer) const;
+  // Runs the helper with verb and input; the answer's "result" tells what happened. answer: the
+  // answer read, when it is JSON.
+  HostsRewriteResult Run(const char* verb, std::string_view input,
+                         std::optional<platform::JsonValue>& answer) const;
 
   std::string helper_;
 };
@@ -45,7 +49,3 @@ inline constexpr const char* kHelperBackupsVerb = "backups";
 const char* HelperResultText(HostsRewriteResult result);
 HostsRewriteResult HelperResultFromText(std::string_view text);
 int HelperExitCode(HostsRewriteResult result);
-
-// The strings of the JSON array that the member key of a one-line JSON object holds, as the helper
-// writes it (platform::JsonString). False when there is no such member.
-bool JsonStringsOf(std::string_view json, std::string_view key, std::vector<std::string>& out);

@@ -172,22 +172,6 @@ TEST(SummarizeRestore, CountsLinesAsAMultiset) {
   EXPECT_EQ(text, "1 line will come back:\n  + z\n2 lines will go:\n  - x\n  - y\n");
 }
 
-TEST(JsonStringsOf, ReadsWhatTheHelperWrites) {
-  const std::vector<std::string> lines = {"plain", "a \"quoted\" \\ line", "tab\there",
-                                          std::string("nul\0cr\r", 7), ""};
-  std::string json = "{\"result\":\"done\",\"comeBack\":[";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    json += (i == 0 ? "" : ",") + platform::JsonString(lines[i]);
-  }
-  json += "],\"go\":[]}";
-  std::vector<std::string> read;
-  ASSERT_TRUE(JsonStringsOf(json, "comeBack", read));
-  EXPECT_EQ(read, lines);
-  ASSERT_TRUE(JsonStringsOf(json, "go", read));
-  EXPECT_TRUE(read.empty());
-  EXPECT_FALSE(JsonStringsOf(json, "missing", read));
-}
-
 namespace {
 
 class AdoptTest : public ::testing::Test {
