@@ -522,12 +522,7 @@ class Session : public platform::MessageSink, public CommandCaller {
   }
 
   int Export() {
-    std::vector<ReportRow> rows;
-    for (int row = 0; row < table_.RowCount(); ++row) {
-      rows.push_back({table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
-                      table_.Cell(row, kColumnStatus)});
-    }
-    if (WriteStatusReport(this, args_.format, args_.file, rows) == 0) {
+    if (WriteStatusReport(this, args_.format, args_.file, ReportRowsOf(table_)) == 0) {
       return kExitCantCreate;  // the writer said why
     }
     const std::string format = FindReportType(args_.format)->extension + 1;  // "html"

@@ -26,18 +26,27 @@ HostsRewriteResult HostsFileBackend::WriteSection(const std::vector<std::string>
   return RewriteHostsSection(hostsPath_, EntryLinesFor(hosts), Options());
 }
 
+namespace {
+
+HostsRewriteResult ReadHostsText(const std::string& path, std::string& text) {
+  if (!platform::PathExists(path)) {
+    return HostsRewriteResult::HostsNotFound;
+  }
+  return platform::ReadFileText(path, text) ? HostsRewriteResult::Done
+                                            : HostsRewriteResult::ReadFailed;
+}
+
+}  // namespace
+
 HostsRewriteResult ReadHostsSection(const std::string& path, const SectionOptions& options,
                                     SectionInForce& inForce) {
   inForce = SectionInForce();
   std::string text;
-  if (!platform::PathExists(path)) {
-    return HostsRewriteResult::HostsNotFound;
+  const HostsRewriteResult read = ReadHostsText(path, text);
+  if (read == HostsRewriteResult::Done) {
+    inForce = ReadSectionInForce(text, options);
   }
-  if (!platform::ReadFileText(path, text)) {
-    return HostsRewriteResult::ReadFailed;
-  }
-  inForce = ReadSectionInForce(text, options);
-  return HostsRewriteResult::Done;
+  return read;
 }
 
 HostsRewriteResult HostsFileBackend::ReadSection(SectionInForce& inForce) const {
@@ -59,14 +68,11 @@ HostsRewriteResult HostsFileBackend::PreviewRestore(RestoreSummary& summary) {
     return error.empty() ? HostsRewriteResult::NoBackup : HostsRewriteResult::BackupFailed;
   }
   std::string current;
-  if (!platform::PathExists(hostsPath_)) {
-    return HostsRewriteResult::HostsNotFound;
+  const HostsRewriteResult read = ReadHostsText(hostsPath_, current);
+  if (read == HostsRewriteResult::Done) {
+    summary = SummarizeRestore(current, original);
   }
-  if (!platform::ReadFileText(hostsPath_, current)) {
-    return HostsRewriteResult::ReadFailed;
-  }
-  summary = SummarizeRestore(current, original);
-  return HostsRewriteResult::Done;
+  return read;
 }
 
 HostsRewriteResult HostsFileBackend::ListBackups(std::vector<std::string>& backups) {

@@ -358,6 +358,15 @@ int WriteStatusReport(platform::MessageSink* owner, int format, const std::strin
   return 0;
 }
 
+std::vector<ReportRow> ReportRowsOf(const WebsiteTable& table) {
+  std::vector<ReportRow> rows;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    rows.push_back({table.Cell(row, kColumnWebsite), table.Cell(row, kColumnDomains),
+                    table.Cell(row, kColumnStatus)});
+  }
+  return rows;
+}
+
 std::string ReportPathFor(const std::string& chosenPath, int format) {
   const ReportType* type = FindReportType(format);
   if (type == nullptr) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/platform/message.h"
+#include "core/table/website_table.h"
 
 // One row of the website table, in display order: the Website cell (with its leading blank), the
 // Website Domains List cell and the Current Status cell, as the list holds them.
@@ -98,6 +99,9 @@ int ExportResultToXMLFile(platform::MessageSink* owner, const std::string& path,
                           const std::vector<ReportRow>& rows);
 int ExportResultToJSONFile(platform::MessageSink* owner, const std::string& path,
                            const std::vector<ReportRow>& rows);
+
+// The rows of a table as the report writes them, in the table's order.
+std::vector<ReportRow> ReportRowsOf(const WebsiteTable& table);
 
 // Runs the writer of a format; 0 for a value that is none of the four (nothing written).
 int WriteStatusReport(platform::MessageSink* owner, int format, const std::string& path,

@@ -422,30 +422,32 @@ CommandOutcome BlockingService::AdoptHostsFile(WebsiteTable& table, bool tell) {
   return outcome;
 }
 
-CommandOutcome BlockingService::RemoveProgramSection(WebsiteTable& table, CommandCaller* caller) {
-  if (caller != nullptr &&
-      !caller->Confirm({Confirmation::Kind::kRemoveSection,
-                        platform::TranslateMessage(kRemoveSectionQuestion), nullptr})) {
-    CommandOutcome declined;
-    declined.result = 0;
-    declined.declined = true;
-    return declined;
-  }
+CommandOutcome BlockingService::ChangeThenAdopt(WebsiteTable& table,
+                                                HostsRewriteResult (BlockingBackend::*change)(),
+                                                const char* doneMessage) {
   CommandHold hold(*this);
   if (!hold.Held()) {
     return CommandOutcome::Failed(hold.Failure());
   }
-  const HostsRewriteResult result = backend_->RemoveSection();
+  const HostsRewriteResult result = (backend_->*change)();
   if (result != HostsRewriteResult::Done) {
     return CommandOutcome::Failed(WriteFailure(result), result);
   }
   CommandOutcome outcome = AdoptHostsFile(table, false);
   outcome.change = result;
   if (outcome.Done()) {
-    outcome.message = {platform::TranslateMessage(kSectionRemovedMessage),
-                       platform::MessageIcon::Information};
+    outcome.message = {platform::TranslateMessage(doneMessage), platform::MessageIcon::Information};
   }
   return outcome;
+}
+
+CommandOutcome BlockingService::RemoveProgramSection(WebsiteTable& table, CommandCaller* caller) {
+  if (caller != nullptr &&
+      !caller->Confirm({Confirmation::Kind::kRemoveSection,
+                        platform::TranslateMessage(kRemoveSectionQuestion), nullptr})) {
+    return CommandOutcome::Declined();
+  }
+  return ChangeThenAdopt(table, &BlockingBackend::RemoveSection, kSectionRemovedMessage);
 }
 
 CommandOutcome BlockingService::PreviewRestore(RestoreSummary& summary) {
@@ -467,25 +469,8 @@ CommandOutcome BlockingService::RestoreOriginalHostsFile(WebsiteTable& table,
     const std::string question =
         platform::TranslateMessage(kRestoreQuestion) + "\n\n" + RestoreSummaryText(summary);
     if (!caller->Confirm({Confirmation::Kind::kRestore, question, &summary})) {
-      CommandOutcome declined;
-      declined.result = 0;
-      declined.declined = true;
-      return declined;
+      return CommandOutcome::Declined();
     }
   }
-  CommandHold hold(*this);
-  if (!hold.Held()) {
-    return CommandOutcome::Failed(hold.Failure());
-  }
-  const HostsRewriteResult result = backend_->Restore();
-  if (result != HostsRewriteResult::Done) {
-    return CommandOutcome::Failed(WriteFailure(result), result);
-  }
-  CommandOutcome outcome = AdoptHostsFile(table, false);
-  outcome.change = result;
-  if (outcome.Done()) {
-    outcome.message = {platform::TranslateMessage(kRestoredMessage),
-                       platform::MessageIcon::Information};
-  }
-  return outcome;
+  return ChangeThenAdopt(table, &BlockingBackend::Restore, kRestoredMessage);
 }

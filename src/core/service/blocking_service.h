@@ -122,6 +122,12 @@ struct CommandOutcome {
   bool declined = false;
 
   bool Done() const { return result == 1; }
+  static CommandOutcome Declined() {
+    CommandOutcome outcome;
+    outcome.result = 0;
+    outcome.declined = true;
+    return outcome;
+  }
   static CommandOutcome Failed(platform::Notice message,
                                std::optional<HostsRewriteResult> change = std::nullopt) {
     CommandOutcome outcome;
@@ -259,6 +265,11 @@ class BlockingService {
   // Takes the statuses that settings.db holds now into the settings and the table's rows
   // (another command may have changed them since they were read). Its message when it fails.
   std::optional<platform::Notice> ReloadStoredStatuses(WebsiteTable& table);
+  // Remove and Restore: the change of the backend under the command lock, then Adopt of what it
+  // left; doneMessage tells a success.
+  CommandOutcome ChangeThenAdopt(WebsiteTable& table,
+                                 HostsRewriteResult (BlockingBackend::*change)(),
+                                 const char* doneMessage);
   // Stores the statuses of the rows that fileBlocked gives and saves them; 1/0.
   int StoreStatuses(const WebsiteTable& table, const std::vector<bool>& fileBlocked);
 

@@ -586,12 +586,7 @@ void CQuillmereDlg::OpenSettings() {
 }
 
 std::vector<ReportRow> CQuillmereDlg::ReportRows() const {
-  std::vector<ReportRow> rows;
-  for (int row = 0; row < table_.RowCount(); ++row) {
-    rows.push_back({table_.Cell(row, kColumnWebsite), table_.Cell(row, kColumnDomains),
-                    table_.Cell(row, kColumnStatus)});
-  }
-  return rows;
+  return ReportRowsOf(table_);
 }
 
 void CQuillmereDlg::ExportReport() {
