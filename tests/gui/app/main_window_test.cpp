@@ -26,6 +26,7 @@
 #include "child_process.h"
 #include "core/catalogue/catalogue.h"
 #include "core/hosts/hosts_backend.h"
+#include "core/platform/file_lock.h"
 #include "core/hosts/section.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/blocking_state.h"
@@ -38,6 +39,7 @@
 #include "gui/platform/qt_message.h"
 #include "gui/shell/shell.h"
 #include "hooked_backend.h"
+#include "manual_clock.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 
@@ -382,6 +384,25 @@ TEST_F(MainWindow, FailedOperationLeavesEveryRowAsItWas) {
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kHostsNotFoundMessage});
   EXPECT_EQ(ReadFileBytes(hosts_), hostsBefore);
   EXPECT_TRUE(Button(kIdBlockAll)->isEnabled());
+}
+
+// The window's commands wait for another command by the clock the window is given: held by another
+// program for longer than the wait, Block All gives way with its message and changes nothing.
+TEST_F(MainWindow, ACommandHeldUpLongerThanTheWaitGivesWayByTheWindowsClock) {
+  platform::FileLock other;
+  ASSERT_EQ(other.Acquire(dlg_->Service().CommandLockPath(), std::chrono::milliseconds(0)),
+            platform::FileLock::Result::Locked);
+  ManualClock clock;
+  dlg_->SetClock(clock);
+  const std::vector<std::string> before = Statuses();
+  messages_.Clear();
+
+  ClickAndApply(kIdBlockAll);
+  EXPECT_GE(clock.Elapsed(), kCommandLockWait);
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kCommandBusyMessage});
+  EXPECT_EQ(Statuses(), before);
+  EXPECT_EQ(ReadFileBytes(hosts_), kForeign);
+  dlg_->SetClock(platform::SystemClock());
 }
 
 TEST_F(MainWindow, BlockWithoutSelectionDoesNothing) {
