@@ -29,8 +29,10 @@ struct Scene {
     settings.ReadSettingsFromFile();
     for (int i = 0; i < 101; ++i) {
       std::string n = std::to_string(i);
-      settings.AddCustomWebsiteList("Custom " + n,
-                                    "site" + n + ".example,cdn.site" + n + ".example", 1);
+      // Stored as the Settings window stores them, so that the statuses can be saved.
+      settings.AddWebsiteListToFile("Custom " + n,
+                                    "site" + n + ".example,cdn.site" + n + ".example");
+      settings.SetCustomSiteStatus("Custom " + n, 1);
     }
     settings.builtinSiteStatus.fill(1);
     engine.RefreshListStatus(table);
