@@ -26,10 +26,4 @@ const Clock& SystemClock() {
   return clock;
 }
 
-std::uint32_t TickCount() {
-  const auto now = SystemClock().Now().time_since_epoch();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
 }  // namespace platform

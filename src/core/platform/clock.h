@@ -21,8 +21,4 @@ class Clock {
 // The system's clocks and sleeping.
 const Clock& SystemClock();
 
-// Milliseconds of the system's steady clock since an arbitrary fixed point (wraps like a 32-bit
-// tick count).
-std::uint32_t TickCount();
-
 }  // namespace platform
