@@ -1,0 +1,179 @@
+#include "core/schedule/plan.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "core/platform/json.h"
+
+namespace schedule {
+
+namespace {
+
+// A name or host: printable, no blank, within bounds.
+bool PlainText(std::string_view text, std::size_t most, bool blanks) {
+  if (text.empty() || text.size() > most) {
+    return false;
+  }
+  return std::none_of(text.begin(), text.end(), [blanks](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || (!blanks && c == ' ');
+  });
+}
+
+bool ReadWebsite(const platform::JsonValue& value, PlannedWebsite& website, std::string& error) {
+  const std::vector<platform::JsonMember>* members = value.AsObject();
+  if (members == nullptr) {
+    error = "a website is not an object";
+    return false;
+  }
+  for (const platform::JsonMember& m : *members) {
+    if (m.name != "name" && m.name != "hosts" && m.name != "periods" && m.name != "blockedUntil" &&
+        m.name != "locked") {
+      error = "a website has an unknown member \"" + m.name + "\"";
+      return false;
+    }
+  }
+  const platform::JsonValue* name = value.Find("name");
+  if (name == nullptr || name->AsString() == nullptr || !PlainText(*name->AsString(), 255, true)) {
+    error = "a website has no valid name";
+    return false;
+  }
+  website.name = *name->AsString();
+  const platform::JsonValue* hosts = value.Find("hosts");
+  std::optional<std::vector<std::string>> hostNames =
+      hosts != nullptr ? hosts->AsStrings() : std::nullopt;
+  if (!hostNames || hostNames->size() > kMaxWebsiteHosts ||
+      !std::all_of(hostNames->begin(), hostNames->end(),
+                   [](const std::string& h) { return PlainText(h, 253, false); })) {
+    error = "the hosts of \"" + website.name + "\" are not a list of host names";
+    return false;
+  }
+  website.hosts = std::move(*hostNames);
+  if (const platform::JsonValue* periods = value.Find("periods")) {
+    if (periods->AsString() == nullptr ||
+        !ParsePeriods(*periods->AsString(), website.periods, error)) {
+      error = "the periods of \"" + website.name + "\": " + error;
+      return false;
+    }
+  }
+  if (const platform::JsonValue* until = value.Find("blockedUntil")) {
+    const std::optional<std::uint64_t> seconds = until->AsUnsigned();
+    if (!seconds || *seconds > static_cast<std::uint64_t>(INT64_MAX / 2)) {
+      error = "the end of the timed block of \"" + website.name + "\" is not an instant";
+      return false;
+    }
+    website.blockedUntil = static_cast<std::time_t>(*seconds);
+  }
+  if (const platform::JsonValue* locked = value.Find("locked")) {
+    if (!locked->AsBool() || (*locked->AsBool() && !website.blockedUntil)) {
+      error = "the lock of \"" + website.name + "\" is not valid";
+      return false;
+    }
+    website.locked = *locked->AsBool();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PlanJson(const Plan& plan) {
+  std::vector<std::string> websites;
+  for (const PlannedWebsite& w : plan.websites) {
+    platform::JsonObject website;
+    website.Text("name", w.name).Texts("hosts", w.hosts);
+    if (!w.periods.empty()) {
+      website.Text("periods", PeriodsText(w.periods));
+    }
+    if (w.blockedUntil) {
+      website.Number("blockedUntil", static_cast<std::size_t>(*w.blockedUntil));
+      if (w.locked) {
+        website.Bool("locked", true);
+      }
+    }
+    websites.push_back(website.Json());
+  }
+  return platform::JsonObject()
+             .Text("format", kPlanFormat)
+             .Number("version", kPlanVersion)
+             .Raw("websites", platform::JsonArray(websites))
+             .Json() +
+         "\n";
+}
+
+bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
+  plan = Plan();
+  if (json.size() > kMaxPlanBytes) {
+    error = "the plan is larger than " + std::to_string(kMaxPlanBytes) + " bytes";
+    return false;
+  }
+  std::string readError;
+  const std::optional<platform::JsonValue> value =
+      platform::ReadJson(json, readError, {.maxDepth = 8, .requireUtf8 = true});
+  if (!value) {
+    error = "the plan is not JSON (" + readError + ")";
+    return false;
+  }
+  const std::vector<platform::JsonMember>* members = value->AsObject();
+  const platform::JsonValue* format = value->Find("format");
+  const platform::JsonValue* version = value->Find("version");
+  const platform::JsonValue* websites = value->Find("websites");
+  if (members == nullptr || members->size() != 3 || format == nullptr ||
+      format->AsString() == nullptr || *format->AsString() != kPlanFormat) {
+    error = "the file is not a plan of this program";
+    return false;
+  }
+  if (version == nullptr || version->AsUnsigned() != std::optional<std::uint64_t>(kPlanVersion)) {
+    error = "the plan's version is not one this program reads";
+    return false;
+  }
+  const std::vector<platform::JsonValue>* list = websites ? websites->AsArray() : nullptr;
+  if (list == nullptr || list->size() > kMaxPlanWebsites) {
+    error = "the plan's websites are not a list";
+    return false;
+  }
+  Plan read;
+  std::set<std::string> names;
+  for (const platform::JsonValue& item : *list) {
+    PlannedWebsite website;
+    if (!ReadWebsite(item, website, error)) {
+      return false;
+    }
+    if (!names.insert(website.name).second) {
+      error = "\"" + website.name + "\" stands twice in the plan";
+      return false;
+    }
+    read.websites.push_back(std::move(website));
+  }
+  plan = std::move(read);
+  return true;
+}
+
+bool MustBeBlocked(const PlannedWebsite& website, std::time_t now) {
+  return (website.blockedUntil && *website.blockedUntil > now) || BlockedAt(website.periods, now);
+}
+
+std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_t now) {
+  if (website.locked && website.blockedUntil && *website.blockedUntil > now) {
+    return website.blockedUntil;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now) {
+  std::optional<std::time_t> next;
+  const auto consider = [&next](std::optional<std::time_t> at) {
+    if (at && (!next || *at < *next)) {
+      next = at;
+    }
+  };
+  for (const PlannedWebsite& w : plan.websites) {
+    consider(NextChange(w.periods, now));
+    if (w.blockedUntil && *w.blockedUntil > now) {
+      consider(w.blockedUntil);
+    }
+  }
+  return next;
+}
+
+}  // namespace schedule

@@ -1,0 +1,61 @@
+// The plan: what must be blocked when, kept by root (the helper, or the program run as root) and
+// read by whatever applies it at an edge. Each website with its host names, its weekly periods and
+// a timed block (until an instant, perhaps locked).
+//
+// Stored as one JSON object:
+//   {"format":"korvane-hostgarde-plan","version":1,
+//    "websites":[{"name":"Reddit","hosts":["reddit.com","www.reddit.com"],
+//                 "periods":"Mon-Fri 09:00-17:00","blockedUntil":1800000000,"locked":true}]}
+// "periods" is written as people write periods (ParsePeriods); "blockedUntil" is an instant in
+// seconds since 1970 UTC, so that a change of time zone does not move it; "locked" only with it.
+// Members other than these are refused: a plan that is not exactly this is damaged.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/schedule/schedule.h"
+
+namespace schedule {
+
+inline constexpr const char* kPlanFormat = "korvane-hostgarde-plan";
+inline constexpr int kPlanVersion = 1;
+// Bounds of a plan: more websites, hosts or bytes than a table can hold is damage.
+inline constexpr std::size_t kMaxPlanWebsites = 1000;
+inline constexpr std::size_t kMaxWebsiteHosts = 2000;
+inline constexpr std::size_t kMaxPlanBytes = 16 << 20;
+
+struct PlannedWebsite {
+  std::string name;
+  std::vector<std::string> hosts;
+  std::vector<WeeklyPeriod> periods;
+  std::optional<std::time_t> blockedUntil;
+  bool locked = false;
+
+  friend bool operator==(const PlannedWebsite&, const PlannedWebsite&) = default;
+};
+
+struct Plan {
+  std::vector<PlannedWebsite> websites;
+
+  friend bool operator==(const Plan&, const Plan&) = default;
+};
+
+std::string PlanJson(const Plan& plan);
+
+// Reads a plan. False, with the reason in error, for anything but a plan as PlanJson writes it: a
+// damaged plan is never taken in part.
+bool ReadPlan(std::string_view json, Plan& plan, std::string& error);
+
+// True when the website must be blocked at the instant: a timed block runs, or one of its periods.
+bool MustBeBlocked(const PlannedWebsite& website, std::time_t now);
+// The lock's end while one holds at the instant.
+std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_t now);
+// The first instant after now at which what must be blocked changes for any website of the plan
+// (a period's edge or a timed block's end); none when nothing ever changes.
+std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now);
+
+}  // namespace schedule

@@ -1,0 +1,122 @@
+// The plan as stored: written and read back whole, anything else refused whole; what must be
+// blocked at an instant, a lock's end, and the plan's next change.
+#include "core/schedule/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+using schedule::Plan;
+using schedule::PlannedWebsite;
+
+// Berlin time for the whole test program: the periods are wall time.
+struct BerlinTime : ::testing::Environment {
+  void SetUp() override {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kBerlin =
+    ::testing::AddGlobalTestEnvironment(new BerlinTime);
+
+// Wednesday 13 January 2027, 10:20:30 in Berlin (09:20:30 UTC).
+constexpr std::time_t kWednesday = 1799832030;
+
+Plan Sample() {
+  Plan plan;
+  PlannedWebsite reddit;
+  reddit.name = "Reddit";
+  reddit.hosts = {"reddit.com", "www.reddit.com"};
+  std::string error;
+  EXPECT_TRUE(
+      schedule::ParsePeriods("Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00", reddit.periods, error));
+  PlannedWebsite news;
+  news.name = "News \"daily\"";
+  news.hosts = {"news.example"};
+  news.blockedUntil = kWednesday + 25 * 60;
+  news.locked = true;
+  plan.websites = {reddit, news};
+  return plan;
+}
+
+}  // namespace
+
+TEST(Plan, WrittenAndReadBackWhole) {
+  const Plan plan = Sample();
+  const std::string json = schedule::PlanJson(plan);
+  EXPECT_EQ(json.rfind("{\"format\":\"korvane-hostgarde-plan\",\"version\":1,\"websites\":[", 0),
+            0u);
+  Plan read;
+  std::string error;
+  ASSERT_TRUE(schedule::ReadPlan(json, read, error)) << error;
+  EXPECT_EQ(read, plan);
+  ASSERT_TRUE(schedule::ReadPlan(schedule::PlanJson(Plan()), read, error)) << error;
+  EXPECT_TRUE(read.websites.empty());
+}
+
+// A damaged plan is never taken in part: each of these is refused whole, with a reason.
+TEST(Plan, AnythingElseIsRefusedWhole) {
+  const std::string good = schedule::PlanJson(Sample());
+  const auto with = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::string cases[] = {
+      "",
+      "{}",
+      good.substr(0, good.size() / 2),
+      with("korvane-hostgarde-plan", "another-plan"),
+      with("\"version\":1", "\"version\":2"),
+      with("\"version\":1", "\"version\":1,\"extra\":0"),
+      with("\"name\":\"Reddit\"", "\"name\":\"\""),
+      with("\"name\":\"Reddit\"", "\"name\":\"Reddit\",\"colour\":\"red\""),
+      with("\"reddit.com\"", "\"reddit com\""),
+      with("\"reddit.com\"", "7"),
+      with("Mon-Fri 09:00-12:00", "Mon-Fri 09:00-09:00"),
+      with("\"blockedUntil\":", "\"blockedUntil\":-"),
+      with("\"locked\":true", "\"locked\":1"),
+      with("\"name\":\"News \\\"daily\\\"\"", "\"name\":\"Reddit\""),  // twice
+      with("\"news.example\"", "\"news.example\xff\""),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    Plan read = Sample();
+    std::string error;
+    EXPECT_FALSE(schedule::ReadPlan(text, read, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(read.websites.empty());
+  }
+  // A lock without an end cannot hold anything.
+  std::string error;
+  Plan read;
+  EXPECT_FALSE(schedule::ReadPlan(
+      "{\"format\":\"korvane-hostgarde-plan\",\"version\":1,\"websites\":[{\"name\":\"A\","
+      "\"hosts\":[\"a.example\"],\"locked\":true}]}",
+      read, error));
+}
+
+TEST(Plan, WhatMustBeBlockedTheLockAndTheNextChange) {
+  const Plan plan = Sample();
+  const PlannedWebsite& reddit = plan.websites[0];
+  const PlannedWebsite& news = plan.websites[1];
+  // 10:20 on a Wednesday: inside Reddit's morning period; News is blocked for 25 minutes, locked.
+  EXPECT_TRUE(schedule::MustBeBlocked(reddit, kWednesday));
+  EXPECT_TRUE(schedule::MustBeBlocked(news, kWednesday));
+  EXPECT_EQ(schedule::LockedUntil(news, kWednesday), kWednesday + 25 * 60);
+  EXPECT_EQ(schedule::LockedUntil(reddit, kWednesday), std::nullopt);
+  // The next change is the timed block's end at 10:45, then Reddit's lunch at 12:00.
+  EXPECT_EQ(schedule::NextPlanChange(plan, kWednesday), kWednesday + 25 * 60);
+  const std::time_t later = kWednesday + 25 * 60;
+  EXPECT_FALSE(schedule::MustBeBlocked(news, later));
+  EXPECT_EQ(schedule::LockedUntil(news, later), std::nullopt);
+  const std::time_t noon = kWednesday - 20 * 60 - 30 + 120 * 60;
+  EXPECT_EQ(schedule::NextPlanChange(plan, later), noon);
+  EXPECT_FALSE(schedule::MustBeBlocked(reddit, noon));
+  EXPECT_TRUE(schedule::MustBeBlocked(reddit, noon - 1));
+}
