@@ -28,8 +28,8 @@ bool ReadWebsite(const platform::JsonValue& value, PlannedWebsite& website, std:
     return false;
   }
   for (const platform::JsonMember& m : *members) {
-    if (m.name != "name" && m.name != "hosts" && m.name != "periods" && m.name != "blockedUntil" &&
-        m.name != "locked") {
+    if (m.name != "name" && m.name != "hosts" && m.name != "blocked" && m.name != "periods" &&
+        m.name != "blockedUntil" && m.name != "locked") {
       error = "a website has an unknown member \"" + m.name + "\"";
       return false;
     }
@@ -50,6 +50,12 @@ bool ReadWebsite(const platform::JsonValue& value, PlannedWebsite& website, std:
     return false;
   }
   website.hosts = std::move(*hostNames);
+  const platform::JsonValue* blocked = value.Find("blocked");
+  if (blocked == nullptr || !blocked->AsBool()) {
+    error = "whether \"" + website.name + "\" is blocked is not said";
+    return false;
+  }
+  website.blocked = *blocked->AsBool();
   if (const platform::JsonValue* periods = value.Find("periods")) {
     if (periods->AsString() == nullptr ||
         !ParsePeriods(*periods->AsString(), website.periods, error)) {
@@ -81,7 +87,7 @@ std::string PlanJson(const Plan& plan) {
   std::vector<std::string> websites;
   for (const PlannedWebsite& w : plan.websites) {
     platform::JsonObject website;
-    website.Text("name", w.name).Texts("hosts", w.hosts);
+    website.Text("name", w.name).Texts("hosts", w.hosts).Bool("blocked", w.blocked);
     if (!w.periods.empty()) {
       website.Text("periods", PeriodsText(w.periods));
     }
@@ -93,12 +99,12 @@ std::string PlanJson(const Plan& plan) {
     }
     websites.push_back(website.Json());
   }
-  return platform::JsonObject()
-             .Text("format", kPlanFormat)
-             .Number("version", kPlanVersion)
-             .Raw("websites", platform::JsonArray(websites))
-             .Json() +
-         "\n";
+  platform::JsonObject object;
+  object.Text("format", kPlanFormat).Number("version", kPlanVersion);
+  if (plan.appliedAt) {
+    object.Number("appliedAt", static_cast<std::size_t>(*plan.appliedAt));
+  }
+  return object.Raw("websites", platform::JsonArray(websites)).Json() + "\n";
 }
 
 bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
@@ -118,8 +124,9 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
   const platform::JsonValue* format = value->Find("format");
   const platform::JsonValue* version = value->Find("version");
   const platform::JsonValue* websites = value->Find("websites");
-  if (members == nullptr || members->size() != 3 || format == nullptr ||
-      format->AsString() == nullptr || *format->AsString() != kPlanFormat) {
+  const platform::JsonValue* appliedAt = value->Find("appliedAt");
+  if (members == nullptr || members->size() != (appliedAt != nullptr ? 4u : 3u) ||
+      format == nullptr || format->AsString() == nullptr || *format->AsString() != kPlanFormat) {
     error = "the file is not a plan of this program";
     return false;
   }
@@ -133,6 +140,14 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
     return false;
   }
   Plan read;
+  if (appliedAt != nullptr) {
+    const std::optional<std::uint64_t> seconds = appliedAt->AsUnsigned();
+    if (!seconds || *seconds > static_cast<std::uint64_t>(INT64_MAX / 2)) {
+      error = "the plan's last apply is not an instant";
+      return false;
+    }
+    read.appliedAt = static_cast<std::time_t>(*seconds);
+  }
   std::set<std::string> names;
   for (const platform::JsonValue& item : *list) {
     PlannedWebsite website;
@@ -158,6 +173,45 @@ std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_
     return website.blockedUntil;
   }
   return std::nullopt;
+}
+
+Plan ApplyEdges(const Plan& plan, std::time_t now) {
+  Plan applied = plan;
+  for (PlannedWebsite& w : applied.websites) {
+    bool edgePassed = false;
+    if (plan.appliedAt && *plan.appliedAt < now) {
+      const std::optional<std::time_t> change = NextChange(w.periods, *plan.appliedAt);
+      edgePassed = (change && *change <= now) ||
+                   (w.blockedUntil && *w.blockedUntil > *plan.appliedAt && *w.blockedUntil <= now);
+    } else if (!plan.appliedAt) {
+      // The first apply: a website with periods or a timed block takes what they say.
+      edgePassed = !w.periods.empty() || w.blockedUntil.has_value();
+    }
+    if (edgePassed) {
+      w.blocked = MustBeBlocked(w, now);
+    }
+    if (LockedUntil(w, now)) {
+      w.blocked = true;
+    }
+    if (w.blockedUntil && *w.blockedUntil <= now) {
+      w.blockedUntil.reset();
+      w.locked = false;
+    }
+  }
+  if (!plan.appliedAt || *plan.appliedAt < now) {
+    applied.appliedAt = now;
+  }
+  return applied;
+}
+
+std::vector<std::string> BlockedHosts(const Plan& plan) {
+  std::vector<std::string> hosts;
+  for (const PlannedWebsite& w : plan.websites) {
+    if (w.blocked) {
+      hosts.insert(hosts.end(), w.hosts.begin(), w.hosts.end());
+    }
+  }
+  return hosts;
 }
 
 std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now) {

@@ -4,11 +4,14 @@
 //
 // Stored as one JSON object:
 //   {"format":"korvane-hostgarde-plan","version":1,
-//    "websites":[{"name":"Reddit","hosts":["reddit.com","www.reddit.com"],
+//    "appliedAt":1799832030,
+//    "websites":[{"name":"Reddit","hosts":["reddit.com","www.reddit.com"],"blocked":true,
 //                 "periods":"Mon-Fri 09:00-17:00","blockedUntil":1800000000,"locked":true}]}
-// "periods" is written as people write periods (ParsePeriods); "blockedUntil" is an instant in
-// seconds since 1970 UTC, so that a change of time zone does not move it; "locked" only with it.
-// Members other than these are refused: a plan that is not exactly this is damaged.
+// "blocked" is what is in force now (as the last edge or a person left it); "periods" is written
+// as people write periods (ParsePeriods); "blockedUntil" and "appliedAt" are instants in seconds
+// since 1970 UTC, so that a change of time zone does not move them; "locked" only with
+// "blockedUntil". Members other than these are refused: a plan that is not exactly this is
+// damaged.
 #pragma once
 
 #include <ctime>
@@ -31,6 +34,7 @@ inline constexpr std::size_t kMaxPlanBytes = 16 << 20;
 struct PlannedWebsite {
   std::string name;
   std::vector<std::string> hosts;
+  bool blocked = false;  // in force now
   std::vector<WeeklyPeriod> periods;
   std::optional<std::time_t> blockedUntil;
   bool locked = false;
@@ -39,6 +43,8 @@ struct PlannedWebsite {
 };
 
 struct Plan {
+  // The instant up to which the edges have been applied; none before the first apply.
+  std::optional<std::time_t> appliedAt;
   std::vector<PlannedWebsite> websites;
 
   friend bool operator==(const Plan&, const Plan&) = default;
@@ -54,6 +60,16 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error);
 bool MustBeBlocked(const PlannedWebsite& website, std::time_t now);
 // The lock's end while one holds at the instant.
 std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_t now);
+// Applies the edges that came since plan.appliedAt, up to now: a website that a period's start
+// or end, or the end of a timed block, passed since then takes what must be blocked now (also
+// after a sleep that passed several edges); one that no edge passed keeps what is in force (a
+// person may have changed it between edges). A lock that holds keeps its website blocked. A timed
+// block that has ended is dropped. appliedAt becomes now; a clock set back before appliedAt
+// applies no edge.
+Plan ApplyEdges(const Plan& plan, std::time_t now);
+// The hosts of the websites blocked in force, in plan order: the section to write.
+std::vector<std::string> BlockedHosts(const Plan& plan);
+
 // The first instant after now at which what must be blocked changes for any website of the plan
 // (a period's edge or a timed block's end); none when nothing ever changes.
 std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now);

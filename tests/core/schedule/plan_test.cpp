@@ -120,3 +120,59 @@ TEST(Plan, WhatMustBeBlockedTheLockAndTheNextChange) {
   EXPECT_FALSE(schedule::MustBeBlocked(reddit, noon));
   EXPECT_TRUE(schedule::MustBeBlocked(reddit, noon - 1));
 }
+
+// Edges applied as time goes on: each row applies at its instant the plan that the rows before
+// left, after the change a person made by hand, if any.
+TEST(Plan, EdgesAreAppliedAndAPersonsChangeBetweenThemHolds) {
+  const std::time_t ten = kWednesday - 20 * 60 - 30;  // 10:00 in Berlin
+  const auto at = [ten](int hours, int minutes) {
+    return ten + (hours - 10) * 3600 + minutes * 60;
+  };
+  struct Step {
+    const char* what;
+    std::time_t now;
+    int byHand;  // -1: nothing; 0 or 1: Reddit set so by a person before the apply
+    bool reddit;
+    bool news;
+    bool newsLocked;
+  } steps[] = {
+      {"the first apply takes what the periods and the timed block say", at(10, 20), -1, true, true,
+       true},
+      {"a person unblocks Reddit between edges: it holds", at(10, 30), 0, false, true, true},
+      {"no edge passed since", at(10, 40), -1, false, true, true},
+      {"the timed block ends: News is unblocked, its lock goes", at(10, 46), -1, false, false,
+       false},
+      {"noon's end of a period passes", at(12, 0), -1, false, false, false},
+      {"a person blocks Reddit over lunch", at(12, 30), 1, true, false, false},
+      {"13:00 starts a period: blocked as it already is", at(13, 0), -1, true, false, false},
+      {"a sleep through 17:00 and the night: the morning's period holds", at(33, 30), -1, true,
+       false, false},
+      {"the clock set back applies no edge", at(9, 0), 0, false, false, false},
+  };
+  Plan plan = Sample();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.byHand >= 0) {
+      plan.websites[0].blocked = step.byHand == 1;
+    }
+    plan = schedule::ApplyEdges(plan, step.now);
+    EXPECT_EQ(plan.websites[0].blocked, step.reddit);
+    EXPECT_EQ(plan.websites[1].blocked, step.news);
+    EXPECT_EQ(plan.websites[1].locked, step.newsLocked);
+  }
+  EXPECT_EQ(plan.appliedAt, at(33, 30));  // not moved back by the clock
+}
+
+TEST(Plan, ALockKeepsItsWebsiteBlockedWhateverIsSetByHand) {
+  Plan plan = schedule::ApplyEdges(Sample(), kWednesday);
+  plan.websites[1].blocked = false;  // as an Unblock would leave it
+  plan = schedule::ApplyEdges(plan, kWednesday + 60);
+  EXPECT_TRUE(plan.websites[1].blocked);
+  EXPECT_EQ(schedule::BlockedHosts(plan),
+            (std::vector<std::string>{"reddit.com", "www.reddit.com", "news.example"}));
+  // Stored and read back as it is.
+  Plan read;
+  std::string error;
+  ASSERT_TRUE(schedule::ReadPlan(schedule::PlanJson(plan), read, error)) << error;
+  EXPECT_EQ(read, plan);
+}
