@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +18,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "core/catalogue/ascii.h"
 #include "core/hosts/section.h"
@@ -29,6 +34,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxListedProblems = 40;
 // How many names the one-line summary names.
 constexpr std::size_t kMaxSummaryNames = 3;
+// How many of the names the hosts file blocks the resolver is asked about in each family, to
+// confirm that it answers as the file reads: each lookup reads the file up to the line that
+// answers, so together about kProbeBytes of it; at least one, at most kMaxProbes.
+constexpr std::size_t kProbeBytes = std::size_t{8} << 20;
+constexpr std::size_t kMaxProbes = 8;
 
 struct AddrInfoFree {
   void operator()(addrinfo* info) const { ::freeaddrinfo(info); }
@@ -69,10 +79,12 @@ LookupOutcome Classify(const LookupAnswer& answer, int family) {
              : LookupOutcome::kElsewhere;
 }
 
+// Runs the lookups; timeouts counts the time-outs of this check so far (across calls).
 std::vector<LookupResult> RunLookups(const std::vector<Lookup>& lookups,
-                                     const VerifyOptions& options) {
+                                     const VerifyOptions& options, std::size_t& timeouts) {
   const LookupFunction lookup = options.lookup ? options.lookup : LookupFunction(SystemLookup);
   const std::size_t parallel = std::max<std::size_t>(options.parallel, 1);
+  const std::size_t maxTimeouts = std::max<std::size_t>(options.maxTimeouts, 1);
   auto board = std::make_shared<LookupBoard>();
   board->answers.resize(lookups.size());
   std::vector<LookupResult> results(lookups.size());
@@ -83,7 +95,6 @@ std::vector<LookupResult> RunLookups(const std::vector<Lookup>& lookups,
   };
   std::vector<Running> running;
   std::size_t next = 0;
-  std::size_t timeouts = 0;
   bool stopped = false;
   std::unique_lock<std::mutex> lock(board->mutex);
   for (;;) {
@@ -105,7 +116,7 @@ std::vector<LookupResult> RunLookups(const std::vector<Lookup>& lookups,
       }
       return false;
     });
-    stopped = stopped || cancelled || timeouts >= std::max<std::size_t>(options.maxTimeouts, 1);
+    stopped = stopped || cancelled || timeouts >= maxTimeouts;
     while (!stopped && running.size() < parallel && next < lookups.size()) {
       try {
         std::thread([board, lookup, index = next, what = lookups[next]] {
@@ -171,6 +182,236 @@ void ForEachHostsEntry(std::string_view text, F f) {
       }
     }
   }
+}
+
+// A line's address as the C library's files source takes it: what inet_pton reads. An IPv4
+// lookup takes an IPv4-mapped IPv6 address as its IPv4 one and ::1 as 127.0.0.1.
+struct LineAddress {
+  bool valid = false;
+  std::string ipv6;  // numeric, as inet_ntop writes it: what an IPv6 lookup gets; "" for none
+  std::string ipv4;  // what an IPv4 lookup gets; "" for none
+};
+
+LineAddress ParseLineAddress(std::string_view field) {
+  LineAddress parsed;
+  char text[INET6_ADDRSTRLEN + 1] = {};
+  if (field.size() >= sizeof text) {
+    return parsed;  // longer than any address
+  }
+  std::copy(field.begin(), field.end(), text);
+  char out[INET6_ADDRSTRLEN] = {};
+  in6_addr v6{};
+  in_addr v4{};
+  if (::inet_pton(AF_INET6, text, &v6) == 1) {
+    parsed.valid = true;
+    parsed.ipv6 = ::inet_ntop(AF_INET6, &v6, out, sizeof out);
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+      std::copy(v6.s6_addr + 12, v6.s6_addr + 16, reinterpret_cast<unsigned char*>(&v4));
+      parsed.ipv4 = ::inet_ntop(AF_INET, &v4, out, sizeof out);
+    } else if (IN6_IS_ADDR_LOOPBACK(&v6)) {
+      parsed.ipv4 = "127.0.0.1";
+    }
+  } else if (::inet_pton(AF_INET, text, &v4) == 1) {
+    parsed.valid = true;
+    parsed.ipv4 = ::inet_ntop(AF_INET, &v4, out, sizeof out);
+  }
+  return parsed;
+}
+
+// How the hosts file's characters split a line: blanks between fields, a # after the last one.
+enum class CharClass : unsigned char { kWord, kBlank, kComment };
+
+constexpr std::array<CharClass, 256> kCharClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
+    classes[c] = CharClass::kBlank;
+  }
+  classes['#'] = CharClass::kComment;
+  return classes;
+}();
+
+CharClass CharClassOf(char c) {
+  return kCharClasses[static_cast<unsigned char>(c)];
+}
+
+// FNV-1a of a name's lower case.
+std::uint64_t NameHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(c))) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+// A cheap fingerprint of a name, the same for every case of its letters: its length and its
+// first and last four bytes, each with the bit of lower case set.
+constexpr unsigned kFingerprintBits = 16;
+
+std::size_t NameFingerprint(std::string_view name) {
+  std::uint32_t front = 0;
+  std::uint32_t back = 0;
+  std::memcpy(&front, name.data(), std::min<std::size_t>(name.size(), 4));
+  if (name.size() >= 4) {
+    std::memcpy(&back, name.data() + name.size() - 4, 4);
+  }
+  const std::uint64_t folded =
+      (std::uint64_t{front | 0x20202020u} << 32 | (back | 0x20202020u)) ^ name.size();
+  return static_cast<std::size_t>((folded * 0x9E3779B97F4A7C15ULL) >> (64 - kFingerprintBits));
+}
+
+// One more line that answers: the first counts, or with multi every one (each address once).
+void AddAnswer(LookupAnswer& answer, const std::string& address, bool multi) {
+  if (address.empty() || (answer.error == 0 && !multi)) {
+    return;
+  }
+  answer.error = 0;
+  if (std::find(answer.addresses.begin(), answer.addresses.end(), address) ==
+      answer.addresses.end()) {
+    answer.addresses.push_back(address);
+  }
+}
+
+// Reads what the hosts file answers for the wanted hosts, a block of whole lines at a time.
+class AnswerReader {
+ public:
+  AnswerReader(const std::vector<std::string>& hosts, bool multi)
+      : hosts_(hosts),
+        multi_(multi),
+        answers_(hosts.size()),
+        maybeWanted_(std::size_t{1} << kFingerprintBits) {
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+      answers_[i].ipv4.error = EAI_NONAME;
+      answers_[i].ipv6.error = EAI_NONAME;
+      wanted_[NameHash(hosts[i])].push_back(i);
+      maybeWanted_[NameFingerprint(hosts[i])] = true;
+    }
+  }
+
+  // lines: whole lines; the last one may lack its line end, as the file's last line may.
+  void Read(std::string_view lines) {
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    // The C library reads a line as a C string: a NUL ends it. Most files hold none.
+    const bool nuls = std::memchr(p, '\0', lines.size()) != nullptr;
+    while (p < end) {
+      const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      const char* const lineEnd = newline != nullptr ? static_cast<const char*>(newline) : end;
+      const void* nul =
+          nuls ? std::memchr(p, '\0', static_cast<std::size_t>(lineEnd - p)) : nullptr;
+      const char* const stringEnd = nul != nullptr ? static_cast<const char*>(nul) : lineEnd;
+      const char* start = p;
+      while (start < stringEnd && IsBlank(*start)) {
+        ++start;
+      }
+      if (start != p && (nul != nullptr || newline == nullptr)) {
+        // A line that does not end in a line end keeps its last characters twice once moved over
+        // its leading blanks: the C library moves it without the NUL that ends it.
+        std::string moved(start, stringEnd);
+        moved.append(stringEnd - (start - p), stringEnd);
+        ReadLine(moved);
+      } else {
+        ReadLine(std::string_view(start, static_cast<std::size_t>(stringEnd - start)));
+      }
+      p = newline != nullptr ? lineEnd + 1 : end;
+    }
+  }
+
+  std::vector<HostsFileAnswer> Take() { return std::move(answers_); }
+
+ private:
+  // One line without its line end: its address, then its names, up to a #.
+  void ReadLine(std::string_view line) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::string_view address;
+    std::optional<LineAddress> parsed;  // read once a name of the line is wanted
+    while (p < end) {
+      while (p < end && CharClassOf(*p) == CharClass::kBlank) {
+        ++p;
+      }
+      if (p == end || CharClassOf(*p) == CharClass::kComment) {
+        return;
+      }
+      const char* const word = p;
+      while (p < end && CharClassOf(*p) == CharClass::kWord) {
+        ++p;
+      }
+      const std::string_view field(word, static_cast<std::size_t>(p - word));
+      if (address.empty()) {
+        address = field;
+        continue;
+      }
+      if (!maybeWanted_[NameFingerprint(field)]) {
+        continue;
+      }
+      const auto found = wanted_.find(NameHash(field));
+      if (found == wanted_.end()) {
+        continue;
+      }
+      for (const std::size_t i : found->second) {
+        if (!EqualsIgnoreAsciiCase(hosts_[i], field)) {
+          continue;
+        }
+        if (!parsed) {
+          parsed = ParseLineAddress(address);
+        }
+        if (!parsed->valid) {
+          return;  // the C library skips the whole line
+        }
+        AddAnswer(answers_[i].ipv4, parsed->ipv4, multi_);
+        AddAnswer(answers_[i].ipv6, parsed->ipv6, multi_);
+      }
+    }
+  }
+
+  const std::vector<std::string>& hosts_;
+  bool multi_;
+  std::vector<HostsFileAnswer> answers_;
+  // The wanted hosts by the hash of their lower case; a bit per fingerprint tells at once that
+  // most names of the file are not wanted.
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> wanted_;
+  std::vector<bool> maybeWanted_;
+};
+
+// What the hosts file at path answers for hosts (ReadHostsFileAnswers), read a block of whole
+// lines at a time: a large hosts file is never held whole. bytes: how many were read. A file that
+// cannot be read answers nothing.
+std::vector<HostsFileAnswer> ReadHostsFileAnswersFrom(const std::string& path,
+                                                      const std::vector<std::string>& hosts,
+                                                      bool multi, std::size_t& bytes) {
+  bytes = 0;
+  AnswerReader reader(hosts, multi);
+  const platform::UniqueFile in = platform::OpenFile(path, "rb");
+  if (!in) {
+    return reader.Take();
+  }
+  std::vector<char> block(std::size_t{1} << 16);
+  std::size_t kept = 0;  // the start of a line whose end is not read yet
+  for (;;) {
+    if (kept == block.size()) {
+      block.resize(block.size() * 2);  // a line longer than the block
+    }
+    const std::size_t n = std::fread(block.data() + kept, 1, block.size() - kept, in.get());
+    bytes += n;
+    const std::string_view filled(block.data(), kept + n);
+    if (n == 0) {
+      reader.Read(filled);  // the last line, without a line end
+      break;
+    }
+    const std::size_t lastEnd = filled.rfind('\n');
+    if (lastEnd == std::string_view::npos) {
+      kept = filled.size();
+      continue;
+    }
+    reader.Read(filled.substr(0, lastEnd + 1));
+    kept = filled.size() - lastEnd - 1;
+    std::memmove(block.data(), block.data() + lastEnd + 1, kept);
+  }
+  if (std::ferror(in.get()) != 0) {
+    bytes = 0;
+    return AnswerReader(hosts, multi).Take();
+  }
+  return reader.Take();
 }
 
 int AddressFamily(std::string_view address) {
@@ -377,6 +618,44 @@ std::vector<StillBlockedHost> FindLinesStillBlocking(std::string_view hostsText,
   return stillBlocked;
 }
 
+const LookupAnswer& HostsFileAnswer::Of(int family) const {
+  return family == AF_INET6 ? ipv6 : ipv4;
+}
+
+std::vector<HostsFileAnswer> ReadHostsFileAnswers(std::string_view text,
+                                                  const std::vector<std::string>& hosts,
+                                                  bool multi) {
+  AnswerReader reader(hosts, multi);
+  reader.Read(text);
+  return reader.Take();
+}
+
+bool HostConfMulti(std::string_view text) {
+  bool multi = false;
+  while (!text.empty()) {
+    const std::size_t lineEnd = text.find('\n');
+    std::string_view line = text.substr(0, lineEnd);
+    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+    line = line.substr(0, line.find('#'));
+    std::string words[2];
+    for (std::string& word : words) {
+      while (!line.empty() && IsBlank(line.front())) {
+        line.remove_prefix(1);
+      }
+      while (!line.empty() && !IsBlank(line.front())) {
+        word += ToLowerAscii(line.front());
+        line.remove_prefix(1);
+      }
+    }
+    if (words[0] == "multi" && words[1].starts_with("on")) {
+      multi = true;
+    } else if (words[0] == "multi" && words[1].starts_with("off")) {
+      multi = false;
+    }
+  }
+  return multi;
+}
+
 std::vector<std::string> NsswitchHostsSources(std::string_view text) {
   std::vector<std::string> sources;
   while (!text.empty()) {
@@ -495,28 +774,113 @@ VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size
   }
   report.filesFirst = !sources.empty() && sources.front() == "files";
 
+  // The hosts file, once, for every name. A file that cannot be read answers nothing: every name
+  // is asked.
+  std::string hostsPath;
+  GetHostsFilePath(hostsPath);
+  std::string hostConf;
+  platform::ReadFileText(platform::JoinPath(platform::SystemDirectory(), "host.conf"), hostConf);
+  std::size_t fileBytes = 0;
+  const std::vector<HostsFileAnswer> file =
+      ReadHostsFileAnswersFrom(hostsPath, hosts, HostConfMulti(hostConf), fileBytes);
+
+  // Lookup l is of host l / families.size() in families[l % families.size()].
+  const std::vector<int> families =
+      options.ipv6 ? std::vector<int>{AF_INET, AF_INET6} : std::vector<int>{AF_INET};
   std::vector<Lookup> lookups;
-  for (const std::string& host : hosts) {
-    lookups.push_back({host, AF_INET});
-    if (options.ipv6) {
-      lookups.push_back({host, AF_INET6});
+  std::vector<LookupOutcome> read;  // what the file answers for each lookup
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    for (const int family : families) {
+      lookups.push_back({hosts[i], family});
+      read.push_back(Classify(file[i].Of(family), family));
     }
   }
-  const std::vector<LookupResult> results = RunLookups(lookups, options);
-  for (size_t i = 0; i < lookups.size(); ++i) {
-    if (results[i].outcome != LookupOutcome::kBlocked) {
-      report.problems.push_back({lookups[i].host,
-                                 lookups[i].family,
-                                 results[i].outcome,
-                                 results[i].answer.addresses,
+  const auto answerOf = [&](std::size_t l) -> const LookupAnswer& {
+    return file[l / families.size()].Of(lookups[l].family);
+  };
+
+  // The resolver is asked about every name the file does not block, and about a few probes the
+  // file blocks. Each family probes other websites' hosts where there are enough.
+  std::vector<bool> asked(lookups.size());
+  for (std::size_t l = 0; l < lookups.size(); ++l) {
+    asked[l] = read[l] != LookupOutcome::kBlocked;
+  }
+  std::unordered_map<std::string, std::size_t> hostIndex;
+  for (std::size_t i = hosts.size(); i-- > 0;) {
+    hostIndex[ToLowerAscii(hosts[i])] = i;
+  }
+  const std::vector<std::string>& probes = options.probes.empty() ? hosts : options.probes;
+  const std::size_t perFamily =
+      std::clamp<std::size_t>(kProbeBytes / std::max<std::size_t>(fileBytes, 1), 1, kMaxProbes);
+  for (std::size_t f = 0; f < families.size(); ++f) {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < probes.size() && taken < perFamily; ++k) {
+      const auto i = hostIndex.find(ToLowerAscii(probes[(f * perFamily + k) % probes.size()]));
+      if (i != hostIndex.end() && !asked[i->second * families.size() + f]) {
+        asked[i->second * families.size() + f] = true;
+        ++taken;
+      }
+    }
+  }
+
+  std::size_t timeouts = 0;
+  std::vector<LookupResult> results(lookups.size());  // kNotChecked until asked
+  const auto ask = [&](const std::vector<std::size_t>& which) {
+    std::vector<Lookup> batch;
+    for (const std::size_t l : which) {
+      batch.push_back(lookups[l]);
+    }
+    std::vector<LookupResult> answers = RunLookups(batch, options, timeouts);
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      results[which[k]] = std::move(answers[k]);
+    }
+  };
+  std::vector<std::size_t> first;
+  for (std::size_t l = 0; l < lookups.size(); ++l) {
+    if (asked[l]) {
+      first.push_back(l);
+    }
+  }
+  ask(first);
+  // An answer other than the file's for a name the file answers: the resolver does not answer
+  // as the file reads (a name cache, another source first), so the file tells nothing of the
+  // names not asked. They are asked too, unless the check was stopped.
+  bool differs = false;
+  bool stopped = false;
+  for (const std::size_t l : first) {
+    const LookupOutcome outcome = results[l].outcome;
+    stopped = stopped || outcome == LookupOutcome::kNotChecked;
+    const bool answered = outcome == LookupOutcome::kBlocked ||
+                          outcome == LookupOutcome::kElsewhere ||
+                          outcome == LookupOutcome::kNoAddress;
+    differs = differs || (answered && answerOf(l).error == 0 && outcome != read[l]);
+  }
+  if (differs) {
+    std::vector<std::size_t> rest;
+    for (std::size_t l = 0; l < lookups.size(); ++l) {
+      if (!asked[l]) {
+        asked[l] = true;
+        rest.push_back(l);
+      }
+    }
+    if (!stopped) {
+      ask(rest);
+    }
+  }
+
+  for (std::size_t l = 0; l < lookups.size(); ++l) {
+    const LookupOutcome outcome = asked[l] ? results[l].outcome : read[l];
+    if (outcome != LookupOutcome::kBlocked) {
+      report.problems.push_back({lookups[l].host,
+                                 lookups[l].family,
+                                 outcome,
+                                 results[l].answer.addresses,
                                  LeakCause::kNone,
                                  {}});
     }
   }
   if (!report.Passed() || !options.unblocked.empty()) {
     std::string hostsText;
-    std::string hostsPath;
-    GetHostsFilePath(hostsPath);
     platform::ReadFileText(hostsPath, hostsText);
     ExplainProblems(report, hostsText);
     report.stillBlocked = FindLinesStillBlocking(hostsText, options.unblocked);

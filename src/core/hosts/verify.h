@@ -1,7 +1,9 @@
 // Whether what the hosts file blocks is blocked for the programs of this machine: every blocked
-// host is asked of the system's resolver (getaddrinfo, for IPv4 and for IPv6, as browsers and curl
-// ask) and must come back as 0.0.0.0 and :: only. A name that comes back as anything else, or not
-// at all, is reported with its likely cause.
+// host must come back as 0.0.0.0 and :: only when a program asks the system's resolver
+// (getaddrinfo, for IPv4 and for IPv6, as browsers and curl ask). The hosts file is read once, by
+// the C library's rules, for every name; the resolver itself is asked about the names the file
+// does not block and about a few that it does, to confirm that it answers as the file reads. A
+// name that comes back as anything else, or not at all, is reported with its likely cause.
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,8 @@
 struct LookupAnswer {
   int error = 0;                       // getaddrinfo's result; 0 when it answered
   std::vector<std::string> addresses;  // numeric, as inet_ntop writes them
+
+  bool operator==(const LookupAnswer&) const = default;
 };
 
 // Asks for host in family (AF_INET or AF_INET6) as a program would before it connects.
@@ -64,7 +68,7 @@ struct StillBlockedHost {
 
 struct VerifyReport {
   std::size_t websites = 0;   // websites that are blocked
-  std::size_t names = 0;      // distinct hosts asked
+  std::size_t names = 0;      // distinct hosts checked
   bool ipv6 = true;           // IPv6 lookups counted too
   std::string nsswitchHosts;  // the sources of nsswitch.conf's hosts line; empty when it has none
   bool filesFirst = true;     // the hosts file is the first source asked
@@ -79,6 +83,30 @@ struct VerifyReport {
 
 inline constexpr std::chrono::milliseconds kLookupTimeLimit{3000};
 
+// What the hosts file answers for one host, read as the C library's files source reads it.
+struct HostsFileAnswer {
+  LookupAnswer ipv4;  // error EAI_NONAME when no line answers
+  LookupAnswer ipv6;
+
+  const LookupAnswer& Of(int family) const;
+  bool operator==(const HostsFileAnswer&) const = default;
+};
+
+// For each of hosts, in order, what the hosts text answers to a program that asks for it in each
+// family, by the rules of the C library's files source: everything from a # or a NUL on is
+// ignored, and so are lines without a valid numeric address; a line names its host and aliases,
+// compared without regard to ASCII case; IPv4 asks IPv4 lines (and IPv4-mapped IPv6 lines as their
+// IPv4 address, ::1 lines as 127.0.0.1), IPv6 only IPv6 lines. The first line that names the host
+// answers for its family; with multi (host.conf's "multi on") every such line does, in the file's
+// order. As the C library reads it, a line that does not end in a line end (the last one, or one
+// with a NUL) and starts with blanks keeps as many of its last characters twice.
+std::vector<HostsFileAnswer> ReadHostsFileAnswers(std::string_view hostsText,
+                                                  const std::vector<std::string>& hosts,
+                                                  bool multi);
+
+// Whether a host.conf text turns on "multi" (its last multi line counts).
+bool HostConfMulti(std::string_view hostConfText);
+
 struct VerifyOptions {
   bool ipv6 = true;  // false: only IPv4 lookups count (blockIPv6 = false)
   std::chrono::milliseconds timeLimit = kLookupTimeLimit;  // per lookup
@@ -88,6 +116,10 @@ struct VerifyOptions {
   // Hosts whose blocking was just lifted (LiftedHosts): the report names those that lines outside
   // the section still block. Read from the hosts file; they are not asked of the resolver.
   std::vector<std::string> unblocked;
+  // The hosts the resolver is asked about to confirm that it answers as the hosts file reads, in
+  // order (the first host of each website): a few of those the file blocks, in each family. Empty:
+  // the first hosts.
+  std::vector<std::string> probes;
   LookupFunction lookup;  // empty: SystemLookup
 };
 
@@ -105,11 +137,14 @@ std::vector<std::string> LiftedHosts(const std::vector<std::string>& before,
 std::vector<StillBlockedHost> FindLinesStillBlocking(std::string_view hostsText,
                                                      const std::vector<std::string>& hosts);
 
-// Asks for every host, IPv4 and (unless options.ipv6 is false) IPv6, at most options.parallel at
-// a time, each within options.timeLimit, and explains every name that is not blocked from the
-// system's hosts file and nsswitch.conf. A lookup that outlives its limit is left to end by
-// itself. Names the options.unblocked hosts that lines of the hosts file still block. Never shows
-// a message.
+// Checks every host, IPv4 and (unless options.ipv6 is false) IPv6: reads the hosts file once for
+// all of them (ReadHostsFileAnswers), then asks the resolver about every name the file does not
+// block and about a few probes it does. When the resolver's answer for a name the file answers
+// differs from the file's, the resolver does not answer as the file reads: every other name is
+// asked too. At most options.parallel lookups run at a time, each within options.timeLimit; a
+// lookup that outlives its limit is left to end by itself. Every name that is not blocked is
+// explained from the system's hosts file and nsswitch.conf. Names the options.unblocked hosts
+// that lines of the hosts file still block. Never shows a message.
 VerifyReport VerifyBlockedHosts(const std::vector<std::string>& hosts, std::size_t websites,
                                 const VerifyOptions& options = {});
 

@@ -353,6 +353,15 @@ VerifyReport BlockingService::VerifyBlocking(const WebsiteTable& table,
   options.cancel = cancel;
   const std::vector<std::string> hosts = ToBeBlockedHosts(table);
   options.unblocked = LiftedHosts(blockedBefore, hosts);
+  // The resolver confirms what the hosts file reads with the first host of each website.
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (table.IsToBeBlocked(row)) {
+      const std::vector<std::string> rowHosts = RowHosts(table, row);
+      if (!rowHosts.empty()) {
+        options.probes.push_back(rowHosts.front());
+      }
+    }
+  }
   return VerifyBlockedHosts(DistinctHosts(hosts), ToBeBlockedCount(table), options);
 }
 

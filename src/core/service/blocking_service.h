@@ -250,7 +250,8 @@ class BlockingService {
   bool CompareWithHostsFile(const WebsiteTable& table, HostsComparison& comparison) const;
   // True when the check can ask the system's resolver about what the backend writes.
   bool CanVerify() const { return backend_->ResolverReadsIt(); }
-  // Asks the resolver for every host the table's rows block, with the backend's options; the
+  // Checks every host the table's rows block, with the backend's options (VerifyBlockedHosts; the
+  // resolver confirms the hosts file's reading with the first host of each website); the
   // hosts of blockedBefore that are no longer blocked are looked for in the lines outside the
   // section (the check names those that other lines still block). cancel cuts the check short.
   VerifyReport VerifyBlocking(const WebsiteTable& table,

@@ -1,15 +1,22 @@
-// The check of what the hosts file blocks: the system's own resolver inside a private mount
-// namespace with a scratch /etc, the reading of nsswitch.conf, the causes given for a leak, and
-// the time limit of each lookup with a stand-in resolver.
+// The check of what the hosts file blocks: the reading of the hosts file by the C library's rules
+// next to the system's own resolver inside a private mount namespace with a scratch /etc, the
+// resolver's confirmation of that reading, the reading of nsswitch.conf and host.conf, the causes
+// given for a leak, and the time limit of each lookup with a stand-in resolver.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <netdb.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/hosts/section.h"
@@ -31,7 +38,166 @@ NameProblem Leak(const char* host, int family, std::vector<std::string> addresse
   return {host, family, LookupOutcome::kElsewhere, std::move(addresses), LeakCause::kNone, {}};
 }
 
+LookupAnswer Answer(std::vector<std::string> addresses) {
+  return {addresses.empty() ? EAI_NONAME : 0, std::move(addresses)};
+}
+
+// A resolver for the check that records what it is asked; it answers as the system's resolver
+// does, or with the given addresses for every name.
+class RecordingResolver {
+ public:
+  RecordingResolver() = default;
+  RecordingResolver(std::vector<std::string> ipv4, std::vector<std::string> ipv6) {
+    state_->fixed = true;
+    state_->ipv4 = std::move(ipv4);
+    state_->ipv6 = std::move(ipv6);
+  }
+
+  LookupFunction Function() const {
+    // The lookups may outlive the check: they share the record, not this object.
+    return [state = state_](const std::string& host, int family) {
+      {
+        const std::lock_guard<std::mutex> lock(state->mutex);
+        state->asked.insert({host, family});
+      }
+      if (!state->fixed) {
+        return SystemLookup(host, family);
+      }
+      return LookupAnswer{0, family == AF_INET6 ? state->ipv6 : state->ipv4};
+    };
+  }
+  std::set<std::pair<std::string, int>> Asked() const {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->asked;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::set<std::pair<std::string, int>> asked;
+    bool fixed = false;
+    std::vector<std::string> ipv4;
+    std::vector<std::string> ipv6;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 }  // namespace
+
+// The reading of the hosts file for a table of texts, and, as root, the system's own resolver
+// over the same texts: the first line that names a host answers for its family.
+TEST(ReadHostsFileAnswers, AsTheCLibrarysFilesSourceReadsThem) {
+  std::string edited = Section({"a.example", "b.example"});
+  edited.replace(edited.find("0.0.0.0 b.example"), 7, "192.0.2.7");
+  struct Case {
+    const char* what;
+    std::string hosts;
+    HostsFileAnswer a;
+    HostsFileAnswer b;
+  } cases[] = {
+      {"an earlier foreign line wins over a later 0.0.0.0 line",
+       "127.0.0.1 localhost\n192.0.2.1 a.example\n0.0.0.0 a.example\n",
+       {Answer({"192.0.2.1"}), Answer({})},
+       {Answer({}), Answer({})}},
+      {"... and a later one does not count",
+       "0.0.0.0 a.example\n192.0.2.1 a.example\n",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({})}},
+      {"aliases: every name of a line",
+       "0.0.0.0 x.example a.example\tb.example\n",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({"0.0.0.0"}), Answer({})}},
+      {"names in any letter case",
+       "0.0.0.0 A.Example\n:: B.EXAMPLE\n",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({"::"})}},
+      {"an IPv6-only line answers IPv6 alone",
+       "0:0::0 a.example\n192.0.2.1 b.example\n",
+       {Answer({}), Answer({"::"})},
+       {Answer({"192.0.2.1"}), Answer({})}},
+      {"comments: a whole line, the rest of a line, inside a name",
+       "# 192.0.2.1 a.example\n0.0.0.0 a.example # 192.0.2.2 b.example\n"
+       "192.0.2.3 x.example#b.example\n0.0.0.0#b.example\n",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({})}},
+      {"a line inside the section edited",
+       "127.0.0.1 localhost\n\n" + edited,
+       {Answer({"0.0.0.0"}), Answer({"::"})},
+       {Answer({"192.0.2.7"}), Answer({"::"})}},
+      {"a line without a valid address is skipped",
+       "127.1 a.example\nfe80::1%lo a.example\n300.0.0.1 b.example\n0.0.0.0 a.example\n"
+       "192.0.2.1\n",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({})}},
+      {"IPv4 takes an IPv4-mapped IPv6 line as its IPv4 address, ::1 as 127.0.0.1",
+       "::ffff:192.0.2.3 a.example\n0.0.0.0 a.example\n::1 b.example\n0.0.0.0 b.example\n",
+       {Answer({"192.0.2.3"}), Answer({"::ffff:192.0.2.3"})},
+       {Answer({"127.0.0.1"}), Answer({"::1"})}},
+      {"CR LF, blanks before the address and between the names, no line end at the end",
+       "  0.0.0.0\ta.example\r\n:: \v\f b.example",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({"::"})}},
+      {"a NUL ends a line",
+       std::string("0.0.0.0 a.example\0 b.example\n", 31),
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({})}},
+      // The C library moves a line over its leading blanks without the NUL that ends it: a line
+      // without a line end keeps as many of its last characters twice.
+      {"a last line with leading blanks and without a line end",
+       "0.0.0.0 a.example\n \t0.0.0.0 b.example",
+       {Answer({"0.0.0.0"}), Answer({})},
+       {Answer({}), Answer({})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadHostsFileAnswers(c.hosts, {"a.example", "b.example"}, false),
+              (std::vector<HostsFileAnswer>{c.a, c.b}));
+  }
+  // ... the host it names then.
+  const std::string moved = "0.0.0.0 a.example\n  0.0.0.0 b.example";
+  EXPECT_EQ(ReadHostsFileAnswers(moved, {"b.examplele"}, false)[0].ipv4, Answer({"0.0.0.0"}));
+  // With host.conf's "multi on" every line that names the host answers, each address once.
+  EXPECT_EQ(ReadHostsFileAnswers("192.0.2.1 a.example\n0.0.0.0 a.example\n:: a.example\n"
+                                 "0.0.0.0 A.example\n",
+                                 {"a.example"}, true),
+            (std::vector<HostsFileAnswer>{{Answer({"192.0.2.1", "0.0.0.0"}), Answer({"::"})}}));
+
+  ScratchDir dir;
+  ScratchEtc etc(dir.Path(), "");
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
+  WriteFileBytes("/etc/host.conf", "multi off\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("/etc/hosts", c.hosts);
+    for (const auto& [host, answer] : {std::pair{"a.example", c.a}, std::pair{"b.example", c.b}}) {
+      for (const int family : {AF_INET, AF_INET6}) {
+        const LookupAnswer real = SystemLookup(host, family);
+        EXPECT_EQ(real.error != 0, answer.Of(family).error != 0) << host << " " << family;
+        EXPECT_EQ(real.addresses, answer.Of(family).addresses) << host << " " << family;
+      }
+    }
+  }
+  WriteFileBytes("/etc/hosts", moved);
+  EXPECT_EQ(SystemLookup("b.examplele", AF_INET), Answer({"0.0.0.0"}));
+}
+
+TEST(HostConfMulti, TheLastMultiLineCounts) {
+  struct Case {
+    const char* text;
+    bool multi;
+  } cases[] = {
+      {"multi on\n", true},
+      {"order hosts,bind\n  MULTI\tOn # all lines\n", true},
+      {"multi on\nmulti off\n", false},
+      {"# multi on\nmultiple on\nmulti\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostConfMulti(c.text), c.multi) << c.text;
+  }
+}
 
 // The system's resolver reads the scratch hosts file: a blocked name passes; a name that a line
 // outside the section maps elsewhere, one the section lacks for IPv6 and one it does not hold at
@@ -173,6 +339,89 @@ TEST(VerifyBlockedHosts, NamesTheUnblockedNamesThatOtherLinesStillBlock) {
   // Without unblocked names the check says what it said before.
   EXPECT_EQ(VerifySummary(VerifyBlockedHosts({"kept.example"}, 1)),
             "1 name of 1 website resolves to 0.0.0.0 and ::");
+}
+
+// A large hosts file read in one pass: its lines run across the blocks it is read in, and one
+// line is longer than a block. The file blocks every name but one, which an earlier line maps
+// elsewhere: the resolver is asked about that one and a few probes of each family, not about
+// every name, and the report is what asking every name gave.
+TEST(VerifyBlockedHosts, AsksTheResolverAboutTheNamesTheFileDoesNotBlockAndAFewProbes) {
+  std::vector<std::string> hosts;
+  std::string lines = "192.0.2.5";
+  for (int i = 0; i < 6000; ++i) {
+    lines += " alias" + std::to_string(i) + ".example";
+  }
+  lines += " leak.example\n";
+  for (int i = 0; i < 4000; ++i) {
+    char host[32];
+    std::snprintf(host, sizeof host, "n%04d.example", i);
+    hosts.push_back(host);
+    lines += std::string("0.0.0.0 ") + host + "\n:: " + host + "\n";
+  }
+  hosts.push_back("leak.example");
+  lines += "0.0.0.0 leak.example\n:: leak.example";
+  ScratchDir dir;
+  ScratchEtc etc(dir.Path(), lines);
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
+  RecordingResolver resolver;
+  VerifyOptions options;
+  options.lookup = resolver.Function();
+  options.probes = {"n0000.example", "n1000.example", "n2000.example", "n3999.example"};
+  const VerifyReport report = VerifyBlockedHosts(hosts, 4, options);
+  const std::vector<NameProblem> expected = {{"leak.example",
+                                              AF_INET,
+                                              LookupOutcome::kElsewhere,
+                                              {"192.0.2.5"},
+                                              LeakCause::kForeignLine,
+                                              "192.0.2.5"}};
+  EXPECT_EQ(report.problems, expected);
+  EXPECT_EQ(report.names, hosts.size());
+  std::set<int> probed;
+  for (const auto& [host, family] : resolver.Asked()) {
+    if (host == "leak.example" && family == AF_INET) {
+      continue;
+    }
+    EXPECT_NE(std::find(options.probes.begin(), options.probes.end(), host), options.probes.end())
+        << host;
+    probed.insert(family);
+  }
+  EXPECT_EQ(probed, (std::set<int>{AF_INET, AF_INET6}));
+}
+
+// A resolver that answers otherwise than the hosts file reads (a name cache, DNS asked first):
+// every name is asked, and each is reported with the cause, as when every name was asked anyway.
+TEST(VerifyBlockedHosts, AResolverThatDoesNotAnswerAsTheFileReadsIsAskedAboutEveryName) {
+  ScratchDir dir;
+  ScratchEtc etc(dir.Path(),
+                 "127.0.0.1 localhost\n\n" + Section({"a.example", "b.example", "c.example"}));
+  if (!etc.Mounted()) {
+    GTEST_SKIP() << "a private mount namespace needs root";
+  }
+  RecordingResolver resolver({"192.0.2.1"}, {"2001:db8::1"});
+  VerifyOptions options;
+  options.lookup = resolver.Function();
+  options.probes = {"a.example"};
+  const std::vector<std::string> hosts = {"a.example", "b.example", "c.example"};
+  for (const auto& [nsswitch, cause] :
+       {std::pair{"hosts: files dns\n", LeakCause::kCacheOrResolver},
+        std::pair{"hosts: dns files\n", LeakCause::kNsswitchOrder}}) {
+    SCOPED_TRACE(nsswitch);
+    WriteFileBytes("/etc/nsswitch.conf", nsswitch);
+    const VerifyReport report = VerifyBlockedHosts(hosts, 1, options);
+    ASSERT_EQ(report.problems.size(), 6u);
+    for (const NameProblem& p : report.problems) {
+      EXPECT_EQ(p.outcome, LookupOutcome::kElsewhere) << p.host;
+      EXPECT_EQ(p.cause, cause) << p.host;
+    }
+    EXPECT_EQ(VerifySummary(report).rfind("3 of 3 names still resolve elsewhere: a.example "
+                                          "(192.0.2.1), b.example (192.0.2.1), c.example "
+                                          "(192.0.2.1). Likely cause: ",
+                                          0),
+              0u)
+        << VerifySummary(report);
+  }
 }
 
 TEST(FindLinesStillBlocking, TheLinesOutsideTheSectionThatBlockEachName) {
