@@ -66,6 +66,10 @@
         <translation>Mehr Hilfe zur Verwendung von Hostgarde</translation>
     </message>
     <message>
+        <source>Checking the blocked names…</source>
+        <translation>Die gesperrten Namen werden geprüft…</translation>
+    </message>
+    <message>
         <source>Refresh the current status of all Websites</source>
         <translation>Den aktuellen Status aller Websites aktualisieren</translation>
     </message>

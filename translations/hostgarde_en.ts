@@ -66,6 +66,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Checking the blocked names…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Refresh the current status of all Websites</source>
         <translation type="unfinished"></translation>
     </message>

@@ -53,6 +53,9 @@ constexpr int kMenuCopyBitmap = 158;
 
 constexpr const char* kHelpToolTip =
     QT_TRANSLATE_NOOP("CQuillmereDlg", "Get more Help on using Hostgarde");
+// The check line while the check of what a command wrote runs.
+constexpr const char* kHostsCheckRunningText =
+    QT_TRANSLATE_NOOP("CQuillmereDlg", "Checking the blocked names…");
 
 // The buttons that the apply step disables while it runs.
 constexpr int kApplyButtons[] = {kIdRefreshStatus, kIdRefresh, kIdReport,   kIdSettings,
@@ -738,6 +741,13 @@ void CQuillmereDlg::StopHostsCheckWorker() {
     stopHostsCheck_.store(true);
     WaitForBlockingWorker();
   }
+  if (hostsCheckRunning_) {
+    // Cut short, the check tells nothing: the line no longer says that it runs.
+    hostsCheckRunning_ = false;
+    hostsCheckLine_->hide();
+    hostsCheckLine_->setToolTip({});
+    list_->SetToolTipNote({});
+  }
 }
 
 void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table,
@@ -749,18 +759,36 @@ void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table,
   if (stopHostsCheck_.load()) {
     return;  // cut short: it would tell of names it did not ask
   }
-  RunOnWindowThread([this, &report] { ShowHostsCheck(report); });
+  RunOnWindowThread([this, &report] {
+    // A command, the Settings window or the close that stopped the check meanwhile wins: the
+    // flag is set on this thread before it waits for the worker.
+    if (!stopHostsCheck_.load()) {
+      ShowHostsCheck(report);
+    }
+  });
 }
 
 void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
-  hostsCheckSummary_ = VerifySummary(report);
-  const std::string details = VerifyDetails(report);
-  // Green or red, readable on all of the shaded background (from the palette's dark colour to
-  // its light one) in a light theme or a dark one.
+  hostsCheckRunning_ = false;
+  // Green or red.
+  ShowHostsCheckLine(VerifySummary(report), VerifyDetails(report),
+                     report.Passed() ? Rgb(0x1A, 0x7F, 0x37) : Rgb(0xC0, 0x00, 0x00));
+}
+
+void CQuillmereDlg::ShowHostsCheckRunning() {
+  hostsCheckRunning_ = true;
+  const std::string text = tr(kHostsCheckRunningText).toStdString();
+  ShowHostsCheckLine(text, text, FromQColor(palette().color(QPalette::WindowText)));
+}
+
+void CQuillmereDlg::ShowHostsCheckLine(const std::string& summary, const std::string& details,
+                                       ColorRef color) {
+  hostsCheckSummary_ = summary;
+  // Readable on all of the shaded background (from the palette's dark colour to its light one)
+  // in a light theme or a dark one.
   QPalette palette = hostsCheckLine_->palette();
-  const ColorRef signal = report.Passed() ? Rgb(0x1A, 0x7F, 0x37) : Rgb(0xC0, 0x00, 0x00);
   palette.setColor(QPalette::WindowText,
-                   ToQColor(ReadableOn(signal, FromQColor(palette.color(QPalette::Dark)),
+                   ToQColor(ReadableOn(color, FromQColor(palette.color(QPalette::Dark)),
                                        FromQColor(palette.color(QPalette::Light)), kTextContrast)));
   hostsCheckLine_->setPalette(palette);
   hostsCheckLine_->setToolTip(QString::fromUtf8(details));
@@ -805,12 +833,12 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,
                             platform::MessageIcon::Information);
     }
-    // After the message: whether what was written blocks the names for the programs of this
-    // machine. The buttons stay disabled until the check has told.
+    // After the message the commands return, and this worker goes on to check whether what was
+    // written blocks the names for the programs of this machine.
+    RunOnWindowThread([this, settled] { EnableCommandsAndCheck(settled); });
     if (settled) {
       CheckWrittenHosts(work, blockedBefore);
     }
-    RunOnWindowThread([this] { EnableCommandButtons(); });
   }
   g_bBlockingInProgress.store(false);  // set since the rows were marked
   FinishWorker();
@@ -830,6 +858,15 @@ void CQuillmereDlg::EnableCommandButtons() {
     Button(id)->setEnabled(true);
   }
   CompareHostsFile(true);  // the worker's rows are back: the table is what it wrote
+}
+
+void CQuillmereDlg::EnableCommandsAndCheck(bool check) {
+  EnableCommandButtons();
+  if (check && service_.CanVerify()) {
+    // From here the worker only checks: a command, the Settings window and closing stop it.
+    checkOnlyWorker_ = true;
+    ShowHostsCheckRunning();
+  }
 }
 
 void CQuillmereDlg::FinishWorker() {
@@ -871,10 +908,10 @@ void CQuillmereDlg::HostsFileThreadProc(std::vector<WebsiteRow> rows,
     }
   });
   g_bBlockingInProgress.store(false);
+  RunOnWindowThread([this, written] { EnableCommandsAndCheck(written); });
   if (written) {
     CheckWrittenHosts(work, blockedBefore);
   }
-  RunOnWindowThread([this] { EnableCommandButtons(); });
   FinishWorker();
 }
 

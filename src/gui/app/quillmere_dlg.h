@@ -27,6 +27,7 @@
 #include "core/service/blocking_service.h"
 #include "core/table/website_table.h"
 #include "gui/app/main_layout.h"
+#include "gui/controls/colorref.h"
 #include "gui/controls/shaded_background.h"
 #include "gui/platform/qt_message.h"
 #include "gui/report/export_command.h"
@@ -96,6 +97,8 @@ class CQuillmereDlg : public QDialog {
   // Shows the outcome of a check of what the hosts file blocks: one line under the list (cut to
   // its width) and, whole, as the tooltip of that line and below the list's own tooltip.
   void ShowHostsCheck(const VerifyReport& report);
+  // The same line while a check runs: "Checking the blocked names…".
+  void ShowHostsCheckRunning();
   // The line under the list; empty until a check has run.
   QLabel* HostsCheckLine() const { return hostsCheckLine_; }
   // Rebuilds the table from the settings; the list shows it sorted by the Website column,
@@ -179,11 +182,13 @@ class CQuillmereDlg : public QDialog {
 
   // ---- The blocking worker ----
 
-  // True from the start of a blocking command's worker until it has re-enabled the buttons.
+  // True from the start of a blocking command's worker until it has ended: until it has
+  // re-enabled the buttons and, after a change of the hosts file, checked it.
   bool IsBlockingWorkerRunning() const { return workerRunning_.load(); }
   // Serves the worker's requests on this thread until it has ended, then joins it.
   void WaitForBlockingWorker();
-  // Stops a worker that only checks the hosts file (cutting its check short) and waits for it.
+  // Stops a worker that only checks the hosts file (cutting its check short) and waits for it;
+  // the line that said the check runs goes.
   void StopHostsCheckWorker();
 
   // ---- Seams ----
@@ -244,20 +249,27 @@ class CQuillmereDlg : public QDialog {
   // On the window's thread, once a worker's rows are back: the commands return, and the hosts
   // file is compared with the table again.
   void EnableCommandButtons();
+  // The same, then (check: the worker wrote the table's section and checks it next, when the
+  // resolver reads what the backend writes) the worker counts as one that only checks, and the
+  // check line says that the check runs.
+  void EnableCommandsAndCheck(bool check);
   // A worker's last step: it no longer runs, and a window's thread waiting for it wakes.
   void FinishWorker();
   // Takes the selection off the first selected row and repaints the list at once.
   void DeselectFirstSelectedRow();
-  // On a worker: asks the system's resolver for every host the table's rows block, when the
-  // backend writes what the resolver reads, and hands the outcome to the window's thread in one
-  // call. Nothing when the check was stopped. The hosts of blockedBefore that the table no longer
-  // blocks are looked for in the lines outside the section: the check names those that other
-  // lines still block.
+  // On a worker: checks every host the table's rows block, when the backend writes what the
+  // resolver reads, and hands the outcome to the window's thread in one call. Nothing when the
+  // check was stopped, even while the outcome waits for the window's thread. The hosts of
+  // blockedBefore that the table no longer blocks are looked for in the lines outside the section:
+  // the check names those that other lines still block.
   void CheckWrittenHosts(const WebsiteTable& table, const std::vector<std::string>& blockedBefore);
   // Shows the message of a command's outcome, if it has one, in a box over the window.
   void ShowOutcome(const CommandOutcome& outcome);
   // Starts a worker that only checks (after the Settings command's re-apply).
   void StartHostsCheckWorker();
+  // Shows the check line with summary (cut to its width), its tooltip and the list's note with
+  // details, in color made readable on the background.
+  void ShowHostsCheckLine(const std::string& summary, const std::string& details, ColorRef color);
   // Cuts the check line's text to its width.
   void ElideHostsCheckLine();
   // Runs f on the window's thread and waits for it (the worker's way to the buttons).
@@ -300,7 +312,8 @@ class CQuillmereDlg : public QDialog {
 
   std::thread worker_;
   std::atomic<bool> workerRunning_{false};
-  // The running worker only checks the hosts file (read and written on the window's thread).
+  // The running worker only checks the hosts file (read and written on the window's thread): a
+  // blocking command's worker from the moment it has given the buttons back.
   bool checkOnlyWorker_ = false;
   std::atomic<bool> stopHostsCheck_{false};  // cuts a running check short
 
@@ -310,6 +323,7 @@ class CQuillmereDlg : public QDialog {
 
   QLabel* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;
+  bool hostsCheckRunning_ = false;  // the line says that a check runs
 
   ReportSaveDialog reportDialog_;
   std::function<void()> shownCallback_;

@@ -88,6 +88,12 @@ TEST(Screenshots, MainWindowAtDesktopSizes) {
                              std::to_string(size.height()) + ".png";
     EXPECT_TRUE(dlg.grab().save(ShotPath(name.c_str())));
   }
+  // The line while a check runs.
+  dlg.resize(1280, 800);
+  dlg.ShowHostsCheckRunning();
+  QApplication::processEvents();
+  ExpectTextsFit(dlg);
+  EXPECT_TRUE(dlg.grab().save(ShotPath("main-window-checking.png")));
 
   // The settings window, as the Settings command makes and shows it.
   SettingsDlg settings(dlg.Settings(), &dlg);
