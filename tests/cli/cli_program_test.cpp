@@ -33,6 +33,7 @@
 #include "message_recorder.h"
 #include "mount_namespace.h"
 #include "scratch_dir.h"
+#include "silent_dns.h"
 
 namespace {
 
@@ -388,6 +389,27 @@ TEST_F(CliProgram, VerifyReportsABlockedNameThatResolvesElsewhere) {
             std::string::npos)
       << again.out;
   EXPECT_NE(again.out.find("DNS over HTTPS"), std::string::npos);
+}
+
+// A name server that never answers is asked before the hosts file: verify gives up on the lookups
+// that hang at its time limit ("timed-out", not the "no-address" of a lookup that ended) and ends.
+TEST_F(CliProgram, VerifyGivesUpOnALookupThatHangs) {
+  ASSERT_EQ(Cli({"block", "--no-verify", "Reddit"}).exitCode, 0);
+  SilentDnsServer dns(*scratchEtc_);
+  ASSERT_TRUE(dns.Ready());
+  const CliRun run = Cli({"verify", "--json"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const QJsonObject verify = Json(run.out)["verify"].toObject();
+  EXPECT_FALSE(verify["passed"].toBool());
+  EXPECT_NE(verify["summary"].toString().toStdString().find("gave no answer within 3 s"),
+            std::string::npos)
+      << run.out;
+  const QJsonArray problems = verify["problems"].toArray();
+  EXPECT_FALSE(problems.isEmpty());
+  for (const QJsonValue& problem : problems) {
+    EXPECT_EQ(problem.toObject()["outcome"].toString(), "timed-out") << run.out;
+  }
+  EXPECT_TRUE(dns.TakeQuery());
 }
 
 // Another program edits a line inside the section: verify names the edited section as the cause,

@@ -5,13 +5,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -49,6 +47,7 @@
 #include "mount_namespace.h"
 #include "recorded_caller.h"
 #include "scratch_dir.h"
+#include "silent_dns.h"
 
 extern char** environ;
 
@@ -353,18 +352,6 @@ TEST_F(Helper, FlushesTheNameCachesThatRunWithSystemProgramsOnly) {
   EXPECT_EQ(again.EndedBy(true), SIGHUP);
   ::umount2("/usr/sbin", MNT_DETACH);
   ::umount2("/run", MNT_DETACH);
-}
-
-// Brings up the loopback interface of this process's network namespace.
-bool LoopbackUp() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  ifreq request{};
-  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-  bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-  request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-  up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-  ::close(fd);
-  return up;
 }
 
 // The IPv4 addresses that the DNS server at 127.0.0.1:port answers for name (one query of type A

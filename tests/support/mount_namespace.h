@@ -24,6 +24,8 @@ class ScratchEtc {
   ScratchEtc(const std::string& dir, const std::string& hostsText);
   bool Mounted() const { return mounted_; }
   std::string HostsInScratch() const { return dir_ + "/hosts"; }
+  // A file of the scratch folder, by its name under /etc.
+  std::string FileInScratch(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
   std::string dir_;

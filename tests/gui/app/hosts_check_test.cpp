@@ -1,6 +1,7 @@
 // The main window's check of what it blocked, with the system's own resolver: the window writes
 // the real hosts path inside a private mount namespace whose /etc is a scratch folder, and shows
-// the outcome under the list and in the list's tooltip once the success message is gone.
+// the outcome under the list and in the list's tooltip once the success message is gone. The
+// commands come back before the check, which a lookup that hangs cannot hold past its limit.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "gui/controls/shade_button.h"
 #include "mount_namespace.h"
 #include "scratch_dir.h"
+#include "silent_dns.h"
 
 namespace {
 
@@ -156,4 +158,46 @@ TEST_F(HostsCheck, AfterAnUnblockTheLineNamesWhatOtherLinesStillBlock) {
                 "  tinder.com: unblocked, but still blocked by line 2 of the hosts file\n"
                 "Those lines lie outside the program's section: remove them, or put a # in "
                 "front of them, to unblock these names.");
+}
+
+// A name server that never answers is asked before the hosts file: every lookup of the check
+// hangs. The commands are back while the check runs, and its line says so; a newer command stops
+// it, and only the newer one's outcome shows; a check left to run ends at its time limit; and the
+// window goes without waiting for a lookup that still hangs.
+TEST_F(HostsCheck, ALookupThatHangsHoldsNeitherTheCommandsNorTheWindow) {
+  SilentDnsServer dns(*etc);
+  ASSERT_TRUE(dns.Ready());
+  QLabel* line = dlg->HostsCheckLine();
+  const auto asked = [&dns] { return QTest::qWaitFor([&dns] { return dns.TakeQuery(); }, 20000); };
+
+  dlg->WebsiteList().SetItemSelected(Row("Tinder"), true);
+  QTest::mouseClick(dlg->Button(kIdBlock), Qt::LeftButton);
+  ASSERT_TRUE(asked());
+  EXPECT_TRUE(dlg->IsBlockingWorkerRunning());
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text().toStdString(), "Checking the blocked names…");
+  EXPECT_EQ(line->toolTip().toStdString(), "Checking the blocked names…");
+  for (int id : {kIdBlockAll, kIdUnblockAll, kIdSettings, kIdReport}) {
+    EXPECT_TRUE(dlg->Button(id)->isEnabled()) << id;
+  }
+
+  dlg->WebsiteList().SetItemSelected(Row("Tinder"), true);
+  Click(kIdUnblock);
+  EXPECT_EQ(line->text().toStdString(), "No website is blocked: there is no name to check");
+  EXPECT_TRUE(dns.LastAskerWaits());  // the stopped check's lookup
+
+  dlg->WebsiteList().SetItemSelected(Row("Tinder"), true);
+  Click(kIdBlock);
+  // Not "no address": the check gave up on the lookup, which still waits.
+  EXPECT_NE(line->text().toStdString().find("gave no answer within 3 s"), std::string::npos)
+      << line->text().toStdString();
+  ASSERT_TRUE(dns.TakeQuery());
+  while (dns.TakeQuery()) {
+  }
+  EXPECT_TRUE(dns.LastAskerWaits());
+
+  QTest::mouseClick(dlg->Button(kIdBlockAll), Qt::LeftButton);
+  ASSERT_TRUE(asked());
+  dlg.reset();
+  EXPECT_TRUE(dns.LastAskerWaits());
 }
