@@ -722,20 +722,6 @@ void CQuillmereDlg::ApplyMarks() {
   });
 }
 
-void CQuillmereDlg::StartHostsCheckWorker() {
-  StopHostsCheckWorker();
-  if (worker_.joinable()) {
-    worker_.join();
-  }
-  checkOnlyWorker_ = true;
-  stopHostsCheck_.store(false);
-  workerRunning_.store(true);
-  worker_ = std::thread([this, rows = table_.Rows()]() mutable {
-    CheckWrittenHosts(WebsiteTable(std::move(rows)), {});
-    FinishWorker();
-  });
-}
-
 void CQuillmereDlg::StopHostsCheckWorker() {
   if (checkOnlyWorker_ && IsBlockingWorkerRunning()) {
     stopHostsCheck_.store(true);

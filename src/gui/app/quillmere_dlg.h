@@ -265,8 +265,6 @@ class CQuillmereDlg : public QDialog {
   void CheckWrittenHosts(const WebsiteTable& table, const std::vector<std::string>& blockedBefore);
   // Shows the message of a command's outcome, if it has one, in a box over the window.
   void ShowOutcome(const CommandOutcome& outcome);
-  // Starts a worker that only checks (after the Settings command's re-apply).
-  void StartHostsCheckWorker();
   // Shows the check line with summary (cut to its width), its tooltip and the list's note with
   // details, in color made readable on the background.
   void ShowHostsCheckLine(const std::string& summary, const std::string& details, ColorRef color);
