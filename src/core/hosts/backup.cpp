@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/hosts/section.h"
 #include "core/platform/fd.h"
 #include "core/platform/paths.h"
 
@@ -204,7 +203,7 @@ std::string BackupPath(const std::string& name) {
   return platform::JoinPath(platform::HostsBackupDir(), name);
 }
 
-bool KeepHostsBackups(std::string_view current, std::string& error) {
+bool KeepHostsBackups(std::string_view current, bool holdsSection, std::string& error) {
   error.clear();
   platform::UniqueFd dir(OpenBackupFolder(true, error));
   if (dir.Get() < 0) {
@@ -212,8 +211,7 @@ bool KeepHostsBackups(std::string_view current, std::string& error) {
   }
   RemoveStaleCopies(dir.Get());
   struct stat st {};
-  if (FindHostsSections(current).empty() &&
-      ::fstatat(dir.Get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!holdsSection && ::fstatat(dir.Get(), kOriginalBackupName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (!WriteBackup(dir.Get(), kOriginalBackupName, current, error)) {
       return false;
     }

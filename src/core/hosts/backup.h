@@ -15,14 +15,14 @@ inline constexpr int kRollingBackups = 5;
 // The lock that the writers of the hosts file take in turn (see RewriteHostsSection).
 inline constexpr const char* kHostsLockName = "hosts.lock";
 
-// Keeps the backups before a change of a hosts file whose content is current: the original
-// copy when current holds no section of the program and none is kept yet, and a rolling copy
-// unless the newest one already holds these bytes. Each copy is flushed to the disk before it
-// takes its name. False, with the reason in error, when a copy could not be kept: then the hosts
-// file must not be changed, or the way back could be lost. Copies in progress that a killed run
-// left ("hosts.1.new.<pid>.<n>", regular files over a minute old, whoever owns them) are removed
-// first.
-bool KeepHostsBackups(std::string_view current, std::string& error);
+// Keeps the backups before a change of a hosts file whose content is current (holdsSection: it
+// holds a section of the program): the original copy when it holds none and none is kept yet,
+// and a rolling copy unless the newest one already holds these bytes. Each copy is flushed to the
+// disk before it takes its name. False, with the reason in error, when a copy could not be kept:
+// then the hosts file must not be changed, or the way back could be lost. Copies in progress that
+// a killed run left ("hosts.1.new.<pid>.<n>", regular files over a minute old, whoever owns them)
+// are removed first.
+bool KeepHostsBackups(std::string_view current, bool holdsSection, std::string& error);
 
 // Reads the original copy. False when there is none (error then empty) or it cannot be read.
 bool ReadOriginalBackup(std::string& text, std::string& error);

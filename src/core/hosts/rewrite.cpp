@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "core/hosts/backup.h"
 #include "core/platform/file_lock.h"
 #include "core/platform/paths.h"
@@ -31,14 +33,18 @@ HostsRewriteResult FromRewriteResult(platform::RewriteResult result) {
 // How long a writer of the hosts file waits for another one.
 constexpr std::chrono::milliseconds kHostsLockWait{60000};
 
+// Makes the new content from the current one and tells how many sections of the program the
+// current one holds.
+using SectionBuilder =
+    std::function<int(std::string_view current, platform::ContentPieces& pieces)>;
+
 // Rewrites the file once its backups are kept: from the content about to be replaced, where
 // the write happens, and never without them.
 //
 // The processes that write the hosts file (the helper for any user, a program run as root) take
 // turns through a lock in the backup folder, so that their backups rotate one after the other.
 // When the lock cannot be made (no backup folder can be), keeping the backups fails and says why.
-HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
-                                    const platform::ContentBuilder& build,
+HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath, const SectionBuilder& build,
                                     platform::RewriteReport* report) {
   const std::string dir = platform::HostsBackupDir();
   ::mkdir(dir.c_str(), 0700);  // when missing; KeepHostsBackups checks what is there
@@ -47,9 +53,17 @@ HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath,
       platform::FileLock::Result::TimedOut) {
     return HostsRewriteResult::KeptChanging;
   }
+  // The content that the backups are kept of is the one the pieces were last made from: whether
+  // it holds a section is known from making them, without another search.
+  bool holdsSection = false;
+  const auto compose = [&](std::string_view current, platform::ContentPieces& pieces) {
+    holdsSection = build(current, pieces) > 0;
+  };
   std::string error;
-  const auto keep = [&error](std::string_view current) { return KeepHostsBackups(current, error); };
-  return FromRewriteResult(platform::RewriteFile(hostsPath, build, report, keep, dir));
+  const auto keep = [&](std::string_view current) {
+    return KeepHostsBackups(current, holdsSection, error);
+  };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, compose, report, keep, dir));
 }
 
 }  // namespace
@@ -59,7 +73,7 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
                                        platform::RewriteReport* report) {
   const std::string section = BuildHostsSection(entryLines, options);
   const auto build = [&](std::string_view current, platform::ContentPieces& pieces) {
-    ComposeHostsPieces(current, section, pieces);
+    return ComposeHostsPieces(current, section, pieces);
   };
   return BackUpAndRewrite(hostsPath, build, report);
 }
@@ -67,7 +81,7 @@ HostsRewriteResult RewriteHostsSection(const std::string& hostsPath, std::string
 HostsRewriteResult RemoveHostsSection(const std::string& hostsPath,
                                       platform::RewriteReport* report) {
   const auto build = [](std::string_view current, platform::ContentPieces& pieces) {
-    RemoveSectionFromHostsText(current, pieces);
+    return RemoveSectionFromHostsText(current, pieces);
   };
   return BackUpAndRewrite(hostsPath, build, report);
 }
@@ -78,8 +92,9 @@ HostsRewriteResult RestoreHostsFile(const std::string& hostsPath, platform::Rewr
   if (!ReadOriginalBackup(original, error)) {
     return error.empty() ? HostsRewriteResult::NoBackup : HostsRewriteResult::BackupFailed;
   }
-  const auto build = [&original](std::string_view, platform::ContentPieces& pieces) {
+  const auto build = [&original](std::string_view current, platform::ContentPieces& pieces) {
     pieces.push_back(original);
+    return static_cast<int>(FindHostsSections(current).size());
   };
   return BackUpAndRewrite(hostsPath, build, report);
 }

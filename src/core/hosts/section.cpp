@@ -255,6 +255,7 @@ void WalkHostsText(std::string_view text, Kept kept, Section section) {
 }  // namespace
 
 int RemoveSectionFromHostsText(std::string_view text, std::vector<std::string_view>& kept) {
+  int sections = 0;
   WalkHostsText(
       text,
       [&](size_t begin, size_t end) {
@@ -262,8 +263,8 @@ int RemoveSectionFromHostsText(std::string_view text, std::vector<std::string_vi
           kept.push_back(text.substr(begin, end - begin));
         }
       },
-      [](size_t, size_t) {});
-  return 1;
+      [&sections](size_t, size_t) { ++sections; });
+  return sections;
 }
 
 std::vector<std::string_view> FindHostsSections(std::string_view hostsText) {
@@ -292,11 +293,12 @@ std::string StripHostsSection(std::string_view hostsText) {
   return Join(kept);
 }
 
-void ComposeHostsPieces(std::string_view hostsText, std::string_view section,
-                        std::vector<std::string_view>& pieces) {
-  RemoveSectionFromHostsText(hostsText, pieces);
+int ComposeHostsPieces(std::string_view hostsText, std::string_view section,
+                       std::vector<std::string_view>& pieces) {
+  const int sections = RemoveSectionFromHostsText(hostsText, pieces);
   pieces.push_back(SectionSeparator(pieces));
   pieces.push_back(section);
+  return sections;
 }
 
 std::string ComposeHostsFile(std::string_view hostsText, std::string_view section) {

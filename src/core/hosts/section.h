@@ -63,7 +63,7 @@ std::string_view SectionSeparator(const std::vector<std::string_view>& kept);
 // empty line before it): the lines after it stay. Every other byte is kept, whatever it is (CR,
 // NUL, bytes above 127, very long lines, a last line without a line end). What is kept never
 // holds a start marker, so that the section written behind it is the only one the next rewrite
-// finds. Returns 1.
+// finds. Returns how many sections it took out.
 int RemoveSectionFromHostsText(std::string_view hostsText, std::vector<std::string_view>& kept);
 
 // The program's sections in the hosts text, in order, as RemoveSectionFromHostsText takes them out:
@@ -78,9 +78,10 @@ std::vector<std::string_view> FindHostsSections(std::string_view hostsText);
 std::string StripHostsSection(std::string_view hostsText);
 
 // The whole hosts file with the section written anew, as pieces: the kept runs, the separator and
-// the section. The section is always rewritten whole, behind whatever the file keeps.
-void ComposeHostsPieces(std::string_view hostsText, std::string_view section,
-                        std::vector<std::string_view>& pieces);
+// the section. The section is always rewritten whole, behind whatever the file keeps. Returns how
+// many sections the text held.
+int ComposeHostsPieces(std::string_view hostsText, std::string_view section,
+                       std::vector<std::string_view>& pieces);
 
 // The same as one string.
 std::string ComposeHostsFile(std::string_view hostsText, std::string_view section);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -43,21 +44,31 @@ bool operator==(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// A byte buffer that is not cleared before it is read into.
+// A byte buffer for a whole file, taken from the system and not cleared before it is read into.
+// A large one is asked to lie in huge pages (transparent huge pages, where the system has them):
+// megabytes then cost a few page faults and TLB entries, where pages of 4 KiB cost a fault each
+// and a TLB miss every 4 KiB of every pass over the bytes (the read, the search for the markers,
+// the write).
 class Buffer {
  public:
-  std::string_view View() const { return {data_.get(), size_}; }
+  Buffer() = default;
+  ~Buffer() { Unmap(); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+
+  std::string_view View() const { return {data_, size_}; }
 
   // Reads fd from offset 0 to its end.
   bool ReadAll(int fd, size_t sizeHint) {
     size_ = 0;
-    Reserve(sizeHint + 1);  // one more, so that the end shows without growing
+    if (!Reserve(sizeHint + 1)) {  // one more, so that the end shows without growing
+      return false;
+    }
     for (;;) {
-      if (size_ == capacity_) {
-        Reserve(capacity_ * 2);
+      if (size_ == capacity_ && !Reserve(capacity_ * 2)) {
+        return false;
       }
-      const ssize_t n =
-          ::pread(fd, data_.get() + size_, capacity_ - size_, static_cast<off_t>(size_));
+      const ssize_t n = ::pread(fd, data_ + size_, capacity_ - size_, static_cast<off_t>(size_));
       if (n < 0) {
         if (errno == EINTR) {
           continue;
@@ -72,20 +83,56 @@ class Buffer {
   }
 
  private:
-  void Reserve(size_t capacity) {
-    capacity = std::max<size_t>(capacity, 4096);
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kHugePage = size_t{2} << 20;
+
+  static size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+  bool Reserve(size_t capacity) {
     if (capacity <= capacity_) {
-      return;
+      return true;
     }
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    // From half a huge page on, whole huge pages at a huge page's boundary: more is mapped, and
+    // what lies outside the boundaries is given back.
+    const bool huge = capacity >= kHugePage / 2;
+    const size_t wanted = RoundUp(capacity, huge ? kHugePage : kPage);
+    const size_t mapped = huge ? wanted + kHugePage : wanted;
+    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+      return false;
+    }
+    char* start = static_cast<char*>(map);
+    if (huge) {
+      char* aligned = start + (RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage) -
+                               reinterpret_cast<uintptr_t>(start));
+      if (aligned > start) {
+        ::munmap(start, static_cast<size_t>(aligned - start));
+      }
+      const size_t after = static_cast<size_t>(start + mapped - (aligned + wanted));
+      if (after > 0) {
+        ::munmap(aligned + wanted, after);
+      }
+      start = aligned;
+      ::madvise(start, wanted, MADV_HUGEPAGE);  // a system without them gives small pages
+    }
     if (size_ > 0) {
-      std::memcpy(bigger.get(), data_.get(), size_);
+      std::memcpy(start, data_, size_);
     }
-    data_ = std::move(bigger);
-    capacity_ = capacity;
+    Unmap();
+    data_ = start;
+    capacity_ = wanted;
+    return true;
   }
 
-  std::unique_ptr<char[]> data_;
+  void Unmap() {
+    if (data_ != nullptr) {
+      ::munmap(data_, capacity_);
+    }
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+
+  char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };
@@ -410,6 +457,120 @@ void WaitForOtherWriters(int fd, int limitMs) {
 
 // How long a rewrite waits for a program that still has the old file open for writing.
 constexpr int kOldFileWaitMs = 100;
+
+// A read lease on the file for as long as it lives, where one is had. It is granted only while no
+// program has the file open for writing, and makes a program that then opens the file for writing
+// (or cuts it) wait until it is given back: no write is under way while the file is read under
+// it. (The break is told with SIGURG, as above; the lease is given back within milliseconds.)
+class ReadLease {
+ public:
+  explicit ReadLease(int fd)
+      : fd_(fd),
+        held_(::fcntl(fd_, F_SETSIG, SIGURG) == 0 && ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {}
+  ~ReadLease() {
+    if (held_) {
+      ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    }
+  }
+  ReadLease(const ReadLease&) = delete;
+  ReadLease& operator=(const ReadLease&) = delete;
+
+  // True when it was granted and no program has asked to write the file since.
+  bool Unbroken() const { return held_ && ::fcntl(fd_, F_GETLEASE) == F_RDLCK; }
+
+ private:
+  int fd_;
+  bool held_;
+};
+
+bool operator<(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The clock that the file systems take the files' times from, at its last tick.
+timespec CoarseNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// True when a file whose status was st at its read, and is now at its status now, kept its bytes:
+// its times and size stayed, and its read was "settled" (see RewriteFile). The file system moves a
+// file's change and modification times to the clock's current tick with every write; one whose
+// times lay before the tick in which it was read therefore shows every later write in them, as a
+// write within that same tick would not. withChangeTime false leaves the change time out (a link
+// made to the file moves it).
+bool KeptItsBytes(bool settled, const struct stat& st, const struct stat& now,
+                  bool withChangeTime = true) {
+  return settled && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+         now.st_size == st.st_size && now.st_mtim == st.st_mtim &&
+         (!withChangeTime || now.st_ctim == st.st_ctim);
+}
+
+// True when the pieces make exactly the bytes of text. A piece that lies at its own place in text
+// (a run that stays where it was) is not compared byte by byte.
+bool SameContent(const ContentPieces& pieces, std::string_view text) {
+  if (TotalSize(pieces) != text.size()) {
+    return false;
+  }
+  size_t at = 0;
+  for (std::string_view piece : pieces) {
+    if (piece.data() != text.data() + at && piece != text.substr(at, piece.size())) {
+      return false;
+    }
+    at += piece.size();
+  }
+  return true;
+}
+
+// Pieces of at least this many bytes that are runs of the file as read are copied file to file.
+constexpr size_t kCopyAtLeast = 64 * 1024;
+
+// Copies size bytes of from at fromOffset into out at outOffset within the kernel (file systems
+// that share blocks between files share them). False when the system cannot (another kind of
+// file system, an old kernel) or the file ended early: nothing is then known to be written.
+bool CopyWithinKernel(int from, off_t fromOffset, int out, off_t outOffset, size_t size) {
+  loff_t in = fromOffset;
+  loff_t to = outOffset;
+  while (size > 0) {
+    const ssize_t n = ::copy_file_range(from, &in, out, &to, size, 0);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the new content into the new file out. The runs of the file as read (read, the bytes of
+// the file from) that are large are copied from the file itself, file to file, when fromUnchanged
+// tells that the file still holds them and any later change of it will show (a change and its
+// undoing in between would go unseen by a check of its bytes); everything else is written from
+// memory, in as few calls as the system takes.
+bool WriteNewFile(int out, const ContentPieces& pieces, std::string_view read, int from,
+                  bool fromUnchanged) {
+  size_t pending = 0;  // where the bytes not written yet begin
+  size_t at = 0;
+  for (std::string_view piece : pieces) {
+    const bool ofRead = piece.data() >= read.data() && piece.data() < read.data() + read.size();
+    if (fromUnchanged && ofRead && piece.size() >= kCopyAtLeast) {
+      if (!WritePieces(out, pieces, pending, at)) {
+        return false;
+      }
+      if (CopyWithinKernel(from, piece.data() - read.data(), out, static_cast<off_t>(at),
+                           piece.size())) {
+        pending = at + piece.size();
+      } else {
+        fromUnchanged = false;  // this piece and all after it are written from memory
+      }
+    }
+    at += piece.size();
+  }
+  return WritePieces(out, pieces, pending, at);
+}
 
 // A hash of bytes, eight at a time: it recognises a file's unchanged part and finds a damaged
 // intent record. (It guards against accidents, not against someone who could write the folder.)
@@ -945,15 +1106,33 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     }
     // Non-blocking, in case a pipe took the file's place since it was looked at.
     UniqueFd in(::openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !live.ReadAll(in.Get(), static_cast<size_t>(st.st_size))) {
+    if (!in.Valid()) {
       return RewriteResult::ReadFailed;
+    }
+    // Read once, under a read lease where one is had. The read is settled when no program had the
+    // file open for writing meanwhile and its times lie before the clock's tick at the start:
+    // then every later change of its bytes shows in its status, and its bytes need not be read
+    // again to be compared.
+    bool settled = false;
+    {
+      const ReadLease lease(in.Get());
+      const timespec start = CoarseNow();
+      if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+          !live.ReadAll(in.Get(), static_cast<size_t>(st.st_size))) {
+        return RewriteResult::ReadFailed;
+      }
+      settled = lease.Unbroken() && st.st_ctim < start && st.st_mtim < start &&
+                live.View().size() == static_cast<size_t>(st.st_size);
     }
     const std::string_view source = carrying ? std::string_view(carried) : live.View();
     Notify(RewriteStage::Read);
 
     pieces.clear();
     build(source, pieces);
+    // The file holds the new content already: nothing is written, nothing replaced.
+    if (SameContent(pieces, live.View())) {
+      return RewriteResult::Done;
+    }
 
     UniqueFd out;
     const std::string scratch = CreateScratchFile(dir.Get(), name, out);
@@ -961,7 +1140,7 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
       return RewriteResult::ReplaceFailed;
     }
     ScratchGuard scratchGuard(dir.Get(), scratch);
-    if (!WritePieces(out.Get(), pieces, 0, TotalSize(pieces))) {
+    if (!WriteNewFile(out.Get(), pieces, live.View(), in.Get(), settled && !carrying)) {
       return RewriteResult::WriteFailed;
     }
     // Owner and group first: changing them may clear set-id bits, which the mode then restores.
@@ -982,11 +1161,13 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     }
     Notify(RewriteStage::BeforeCheck);
 
-    // Is the file still the one that was read, or that file with lines appended? The bytes first,
-    // then the inode: a program that replaces the file with its own version shows in the inode.
-    // Appended lines are carried over after the rename; any other change means starting over.
+    // Is the file still the one that was read, or that file with lines appended? The bytes first
+    // (unless its status tells that it kept them), then the inode: a program that replaces the file
+    // with its own version shows in the inode. Appended lines are carried over after the rename;
+    // any other change means starting over.
     struct stat now {};
-    if (!StartsWith(in.Get(), live.View()) ||
+    if (::fstat(in.Get(), &now) != 0 ||
+        (!KeptItsBytes(settled, st, now) && !StartsWith(in.Get(), live.View())) ||
         ::fstatat(dir.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
         (now.st_mode & 07777) != (st.st_mode & 07777) || now.st_uid != st.st_uid ||

@@ -43,11 +43,17 @@ struct RewriteReport {
 // Reads and rewrites a file so that it never loses what other programs write to it, and no reader
 // and no crash ever sees a torn file. A link at path is followed.
 //
-// The new content goes into one exclusive temporary file with an unpredictable name in the file's
-// own folder, used through its descriptor only. It takes the file's owner, group, mode and
-// extended attributes (SELinux label, ACLs) and is flushed to disk. Then the file is checked to be
-// still the one that was read (same inode, owner and mode, and its bytes), and the new file is
-// renamed over it; then the folder is flushed. The live file's mode is never touched. Lines
+// The file is read once, into memory. When the new content is the same as the file's, nothing is
+// written. Otherwise the new content goes into one exclusive temporary file with an unpredictable
+// name in the file's own folder, used through its descriptor only: the parts kept from the file
+// are copied from it file to file where the system can (sharing blocks where the file system
+// does). It takes the file's owner, group, mode and extended attributes (SELinux label, ACLs) and
+// is flushed to disk. Then the file is checked to be still the one that was read (same inode,
+// owner and mode, and its bytes), and the new file is renamed over it; then the folder is flushed.
+// Its bytes are not read again for that check when its status tells: when it was read under a
+// read lease (no program had it open for writing, and one that opened it meanwhile waited for the
+// read) and its times lay before the clock tick in which it was read, every later change of its
+// bytes moves its modification and change times. The live file's mode is never touched. Lines
 // appended meanwhile, before the rename or in the old file just after it (by a program that had
 // opened it before), are appended to the new file. Any other change means starting over from the
 // file's new content, at most kRewriteAttempts times. What no check can see is a program that

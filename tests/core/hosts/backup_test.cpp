@@ -86,11 +86,19 @@ TEST_F(BackupTest, TheLastFiveVersionsAreKeptNewestFirst) {
     EXPECT_EQ(ModeOf(backups + "/hosts." + std::to_string(n)), 0600);
   }
   EXPECT_EQ(ModeOf(backups + "/hosts.6"), -1);
-  // A rewrite that changes nothing adds no copy of the same bytes.
+  // A rewrite that changes nothing writes nothing: no copy of the same bytes, no rotation.
   const std::string newest = Backup("hosts.1");
+  const std::string older = Backup("hosts.2");
+  struct stat was {};
+  ASSERT_EQ(::stat(hosts.c_str(), &was), 0);
   ASSERT_EQ(RewriteHostsSection(hosts, "\n0.0.0.0 h6.example"), HostsRewriteResult::Done);
   ASSERT_EQ(RewriteHostsSection(hosts, "\n0.0.0.0 h6.example"), HostsRewriteResult::Done);
-  EXPECT_EQ(Backup("hosts.2"), newest);
+  EXPECT_EQ(Backup("hosts.1"), newest);
+  EXPECT_EQ(Backup("hosts.2"), older);
+  struct stat after {};
+  ASSERT_EQ(::stat(hosts.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, was.st_ino);  // not replaced
+  EXPECT_EQ(after.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
 }
 
 TEST_F(BackupTest, RemoveLeavesExactlyTheKeptBytes) {

@@ -4,11 +4,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,6 +61,36 @@ std::string Xattr(const std::string& path, const char* name) {
   char value[256];
   const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
   return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
+}
+
+// Waits for the clock tick after the file's last change: a file read from then on is read
+// "settled", its status telling every later change of its bytes.
+void WaitForTheNextTick(const std::string& path) {
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  const auto after = [](const timespec& a, const timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+  };
+  timespec now{};
+  while (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+         !(after(now, st.st_ctim) && after(now, st.st_mtim))) {
+    ::sched_yield();
+  }
+}
+
+// How many times the file watched by an inotify descriptor was read since the last call.
+int ReadsSeen(int watch) {
+  int reads = 0;
+  alignas(inotify_event) char events[4096];
+  ssize_t n = 0;
+  while ((n = ::read(watch, events, sizeof events)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      reads += (event->mask & IN_ACCESS) != 0 ? 1 : 0;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return reads;
 }
 
 // The backups of every rewrite go into a scratch folder of the test's own, which goes with it.
@@ -295,6 +328,55 @@ TEST_F(RewriteTest, ChangesMadeByOtherProgramsMeanwhileAreKept) {
     ASSERT_EQ(Rewrite(), HostsRewriteResult::Done);
     EXPECT_EQ(ReadFileBytes(hosts), StripHostsSection(c.expected) + "\n" + kSectionText);
   }
+}
+
+// A file read settled is not read again to be checked before it is replaced: its status tells
+// whether it changed. So is a change of its bytes that keeps its size and puts its modification
+// time back (its change time moves all the same).
+TEST_F(RewriteTest, ASettledFileIsReadOnceAndItsStatusTellsEveryChange) {
+  std::string base = "127.0.0.1 localhost\n";
+  for (int i = 0; i < 20000; ++i) {
+    base += "0.0.0.0 ads" + std::to_string(i) + ".tracker.example\n";
+  }
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed, times put back" : "unchanged");
+    WriteFileBytes(hosts, base);
+    WaitForTheNextTick(hosts);
+    ASSERT_GE(::inotify_add_watch(watch, hosts.c_str(), IN_ACCESS), 0);
+    int readsAfterTheNewFile = -1;
+    bool once = false;
+    platform::SetRewriteObserverForTests([&](platform::RewriteStage stage) {
+      if (stage == platform::RewriteStage::BeforeCheck && !once) {
+        once = true;
+        ReadsSeen(watch);  // the read, and a copy within the kernel of the unchanged part
+        if (changed) {
+          struct stat st {};
+          ASSERT_EQ(::stat(hosts.c_str(), &st), 0);
+          const int fd = ::open(hosts.c_str(), O_WRONLY | O_CLOEXEC);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(::pwrite(fd, "# 127.0.0.2", 11, 0), 11);
+          const timespec times[2] = {st.st_atim, st.st_mtim};
+          ASSERT_EQ(::futimens(fd, times), 0);
+          ::close(fd);
+          ReadsSeen(watch);
+        }
+      } else if (stage == platform::RewriteStage::Replaced && readsAfterTheNewFile < 0) {
+        readsAfterTheNewFile = ReadsSeen(watch);
+      }
+    });
+    platform::RewriteReport report;
+    ASSERT_EQ(Rewrite(&report), HostsRewriteResult::Done);
+    platform::SetRewriteObserverForTests(nullptr);
+    const std::string kept = changed ? "# 127.0.0.2" + base.substr(11) : base;
+    EXPECT_EQ(ReadFileBytes(hosts), kept + "\n" + kSectionText);
+    EXPECT_EQ(report.attempts, changed ? 2 : 1);
+    if (!changed) {
+      EXPECT_EQ(readsAfterTheNewFile, 0);
+    }
+  }
+  ::close(watch);
 }
 
 TEST_F(RewriteTest, AFileThatKeepsChangingIsLeftAsTheOtherProgramLeftIt) {
