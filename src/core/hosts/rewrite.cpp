@@ -38,8 +38,8 @@ constexpr std::chrono::milliseconds kHostsLockWait{60000};
 using SectionBuilder =
     std::function<int(std::string_view current, platform::ContentPieces& pieces)>;
 
-// Rewrites the file once its backups are kept: from the content about to be replaced, where
-// the write happens, and never without them.
+// Rewrites the file once its backups are kept: from the file about to be replaced, where the
+// write happens, and never without them.
 //
 // The processes that write the hosts file (the helper for any user, a program run as root) take
 // turns through a lock in the backup folder, so that their backups rotate one after the other.
@@ -47,7 +47,7 @@ using SectionBuilder =
 HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath, const SectionBuilder& build,
                                     platform::RewriteReport* report) {
   const std::string dir = platform::HostsBackupDir();
-  ::mkdir(dir.c_str(), 0700);  // when missing; KeepHostsBackups checks what is there
+  ::mkdir(dir.c_str(), 0700);  // when missing; HostsBackups::Keep checks what is there
   platform::FileLock writers;
   if (writers.Acquire(platform::JoinPath(dir, kHostsLockName), kHostsLockWait) ==
       platform::FileLock::Result::TimedOut) {
@@ -59,11 +59,14 @@ HostsRewriteResult BackUpAndRewrite(const std::string& hostsPath, const SectionB
   const auto compose = [&](std::string_view current, platform::ContentPieces& pieces) {
     holdsSection = build(current, pieces) > 0;
   };
-  std::string error;
-  const auto keep = [&](std::string_view current) {
-    return KeepHostsBackups(current, holdsSection, error);
+  HostsBackups backups;
+  const auto keep = [&](const platform::ReplacedFile& file) {
+    return backups.Keep(file, holdsSection);
   };
-  return FromRewriteResult(platform::RewriteFile(hostsPath, compose, report, keep, dir));
+  const auto replaced = [&](const platform::ReplacedFile& old, bool kept) {
+    backups.Replaced(old, kept);
+  };
+  return FromRewriteResult(platform::RewriteFile(hostsPath, compose, report, keep, dir, replaced));
 }
 
 }  // namespace

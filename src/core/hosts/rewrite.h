@@ -23,7 +23,7 @@ enum class HostsRewriteResult {
   UntrustedHelper,
 };
 
-// Every change below first keeps the hosts file's backups (KeepHostsBackups) and changes nothing
+// Every change below first keeps the hosts file's backups (HostsBackups::Keep) and changes nothing
 // when they cannot be kept.
 
 // Rewrites hostsPath with a section holding entryLines (each "\n0.0.0.0 host"), through the

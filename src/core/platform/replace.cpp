@@ -437,22 +437,35 @@ class WriteBitGuard {
 // Waits, for no longer than limitMs, until no other program holds the file open for writing: it
 // may be a program that opened the file before it was replaced and writes to the old one yet. A
 // read lease is granted only on a file that nobody has open for writing. Where leases are not to
-// be had (a file system without them), nothing is waited for.
-void WaitForOtherWriters(int fd, int limitMs) {
+// be had (a file system without them), nothing is waited for. True when the lease was granted:
+// then no program had the file open for writing.
+bool WaitForOtherWriters(int fd, int limitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   // A program that opens the file for writing while the lease is held breaks it, and the kernel
   // tells the holder with a signal: SIGIO by default, which would end this process. SIGURG is
   // ignored unless handled; the lease is given back at once anyway.
   if (::fcntl(fd, F_SETSIG, SIGURG) != 0) {
-    return;
+    return false;
   }
   while (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
     if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
-      return;
+      return false;
     }
     ::usleep(200);
   }
   ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  return true;
+}
+
+// True when the open file is a mount point of its own (a file bind-mounted over its name, as in
+// containers), which cannot be renamed over. False when the system does not tell (the rename
+// then does).
+bool IsMountPoint(int fd, int dirFd) {
+  struct statx file {};
+  struct statx dir {};
+  return ::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &file) == 0 &&
+         ::statx(dirFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &dir) == 0 &&
+         (file.stx_mask & dir.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != dir.stx_mnt_id;
 }
 
 // How long a rewrite waits for a program that still has the old file open for writing.
@@ -1048,7 +1061,7 @@ void SetRewriteObserverForTests(std::function<void(RewriteStage)> observer) {
 
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
                           RewriteReport* report, const BeforeReplace& beforeReplace,
-                          const std::string& intentFolder) {
+                          const std::string& intentFolder, const AfterReplace& afterReplace) {
   RewriteReport scratchReport;
   RewriteReport& done = report != nullptr ? *report : scratchReport;
   done = RewriteReport{};
@@ -1155,19 +1168,28 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     if (::fsync(out.Get()) != 0) {
       return RewriteResult::WriteFailed;
     }
+    // Whether the file kept its bytes, as far as its status tells: looked at before the caller's
+    // BeforeReplace, which may link the file (that moves its change time), and after it by the
+    // modification time and the change time it left.
+    struct stat now {};
+    bool kept = ::fstat(in.Get(), &now) == 0 && KeptItsBytes(settled, st, now);
+    const ReplacedFile replaced{source, carrying ? -1 : in.Get(),
+                                !IsMountPoint(in.Get(), dir.Get())};
     // Before the check, so that whatever changes the file meanwhile is seen by it.
-    if (beforeReplace && !beforeReplace(source)) {
+    if (beforeReplace && !beforeReplace(replaced)) {
       return RewriteResult::Refused;
     }
+    struct stat hooked {};
+    kept = kept && ::fstat(in.Get(), &hooked) == 0;
     Notify(RewriteStage::BeforeCheck);
 
     // Is the file still the one that was read, or that file with lines appended? The bytes first
     // (unless its status tells that it kept them), then the inode: a program that replaces the file
     // with its own version shows in the inode. Appended lines are carried over after the rename;
     // any other change means starting over.
-    struct stat now {};
     if (::fstat(in.Get(), &now) != 0 ||
-        (!KeptItsBytes(settled, st, now) && !StartsWith(in.Get(), live.View())) ||
+        (!(kept && KeptItsBytes(settled, st, now, false) && now.st_ctim == hooked.st_ctim) &&
+         !StartsWith(in.Get(), live.View())) ||
         ::fstatat(dir.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         now.st_dev != st.st_dev || now.st_ino != st.st_ino ||
         (now.st_mode & 07777) != (st.st_mode & 07777) || now.st_uid != st.st_uid ||
@@ -1180,6 +1202,12 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
         return RewriteResult::ReplaceFailed;
       }
       out.Reset();
+      // The file's inode is about to be written: the caller is told, so that nothing of its own
+      // (a backup linked to it) is written with it.
+      if (beforeReplace && replaced.renamed &&
+          !beforeReplace(ReplacedFile{replaced.content, replaced.fd, false})) {
+        return RewriteResult::Refused;
+      }
       // scratchGuard removes the temporary file; the file is rewritten where it is, with its
       // intent kept in the intent folder (which the caller's BeforeReplace may just have made).
       if (!intentFolder.empty() && !folder.Valid()) {
@@ -1204,20 +1232,28 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     scratchGuard.Release();
     ::fsync(dir.Get());
     Notify(RewriteStage::Replaced);
-    WaitForOtherWriters(in.Get(), kOldFileWaitMs);
+    const bool noWriters = WaitForOtherWriters(in.Get(), kOldFileWaitMs);
 
     // Lines appended to the old file since it was read, before the rename or after it by a
     // program that had opened it before (waited for above), are appended to the new file too: they
     // stand after the section, as lines of their own, until the next rewrite puts them before it.
     // (The old file's change time moved with the rename itself; a write moves its size or
-    // modification time.)
-    struct stat after {};
-    if (::fstat(in.Get(), &after) == 0 && after.st_size == st.st_size &&
-        after.st_mtim == st.st_mtim) {
-      return RewriteResult::Done;
-    }
+    // modification time.) Where the caller keeps the old file and the read was not settled, its
+    // bytes are compared as well: a write within the clock tick of the read leaves its times.
     const std::string_view old = live.View();
-    if (!current.ReadAll(in.Get(), static_cast<size_t>(after.st_size)) || current.View() == old) {
+    struct stat after {};
+    const bool sameStatus = ::fstat(in.Get(), &after) == 0 && after.st_size == st.st_size &&
+                            after.st_mtim == st.st_mtim;
+    bool unchanged = sameStatus;
+    bool readAgain = false;
+    if (!sameStatus || (afterReplace && !settled && replaced.fd >= 0)) {
+      readAgain = current.ReadAll(in.Get(), static_cast<size_t>(after.st_size));
+      unchanged = readAgain && current.View() == old;
+    }
+    if (afterReplace) {
+      afterReplace(replaced, noWriters && unchanged);
+    }
+    if (unchanged || !readAgain) {
       return RewriteResult::Done;
     }
     if (current.View().substr(0, old.size()) != old) {

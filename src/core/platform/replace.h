@@ -28,10 +28,29 @@ enum class RewriteResult {
   Refused,        // the caller's BeforeReplace refused the change; the file is unchanged
 };
 
-// Called with the content about to be replaced, once the new file is written and flushed and
+// The file that a rewrite replaces, as its hooks are given it.
+struct ReplacedFile {
+  std::string_view content;  // its bytes as read: what the new content was made from
+  // The file, open for reading (never through a link): the inode that holds content. -1 when no
+  // inode holds these bytes as they are (another program's version, carried over from the old
+  // file after a rename, is the one being replaced).
+  int fd = -1;
+  // True when the file is to be replaced by a rename: its inode then keeps its bytes, and nothing
+  // of the rewrite writes it again. False when it is rewritten in place, its inode written.
+  bool renamed = true;
+};
+
+// Called with the file about to be replaced, once the new file is written and flushed and
 // before the file is checked and replaced: false stops the rewrite and changes nothing. It runs
-// again for every attempt. (The hosts file's backups are kept here, where the write happens.)
-using BeforeReplace = std::function<bool(std::string_view current)>;
+// again for every attempt, and once more with renamed false when a rename turns out impossible
+// and the file is about to be rewritten in place. (The hosts file's backups are kept here, where
+// the write happens.)
+using BeforeReplace = std::function<bool(const ReplacedFile& file)>;
+
+// Called once the file was renamed over, with the old file (its inode, which is the file no
+// more). kept: its inode holds exactly content (nothing was written to it since it was read), and
+// no program has it open for writing any more.
+using AfterReplace = std::function<void(const ReplacedFile& old, bool kept)>;
 
 enum class RewriteMethod { Renamed, InPlace };
 
@@ -80,7 +99,8 @@ struct RewriteReport {
 RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
                           RewriteReport* report = nullptr,
                           const BeforeReplace& beforeReplace = nullptr,
-                          const std::string& intentFolder = {});
+                          const std::string& intentFolder = {},
+                          const AfterReplace& afterReplace = nullptr);
 
 inline constexpr int kRewriteAttempts = 10;
 

@@ -529,6 +529,26 @@ TEST_F(InPlaceTest, TheFileIsRewrittenWhereItIsAndKeepsItsMode) {
   EXPECT_EQ(ReadFileBytes(stored), "127.0.0.1 localhost\n\n" + kStart + "\n\n\n" + kEnd + "\n");
 }
 
+// Rewritten in place, the file's inode is written: its backups are copies of the bytes before
+// each change, never the file itself.
+TEST_F(InPlaceTest, TheBackupsAreCopies) {
+  const std::string before = "127.0.0.1 localhost\n";
+  Mount(before);
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  ASSERT_EQ(RewriteHostsSection(hosts, kLines), HostsRewriteResult::Done);
+  const std::string newest = dir.File("backups/hosts.1");
+  EXPECT_EQ(ReadFileBytes(newest), before);
+  EXPECT_NE(inode(newest), inode(stored));
+  const std::string withSection = ReadFileBytes(stored);
+  ASSERT_EQ(RewriteHostsSection(hosts, ""), HostsRewriteResult::Done);
+  EXPECT_EQ(ReadFileBytes(newest), withSection);
+  EXPECT_EQ(ReadFileBytes(dir.File("backups/hosts.2")), before);
+  EXPECT_NE(inode(newest), inode(stored));
+}
+
 TEST_F(InPlaceTest, AFullDiskChangesNotAByte) {
   // A 64 KiB file system nearly full with the hosts file; the new section needs more room.
   const std::string small = dir.File("small");
