@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "core/platform/fd.h"
@@ -394,14 +395,16 @@ std::string CreateScratchFile(int dirFd, const std::string& name, UniqueFd& out)
 class ScratchGuard {
  public:
   ScratchGuard(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {}
-  ~ScratchGuard() {
-    if (!name_.empty()) {
-      ::unlinkat(dirFd_, name_.c_str(), 0);
-    }
-  }
+  ~ScratchGuard() { Remove(); }
   ScratchGuard(const ScratchGuard&) = delete;
   ScratchGuard& operator=(const ScratchGuard&) = delete;
   void Release() { name_.clear(); }
+  void Remove() {
+    if (!name_.empty()) {
+      ::unlinkat(dirFd_, name_.c_str(), 0);
+    }
+    name_.clear();
+  }
 
  private:
   int dirFd_;
@@ -1147,6 +1150,44 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
       return RewriteResult::Done;
     }
 
+    // Rewrites the file where it is (it checks the file itself first); nothing when the work
+    // starts over.
+    const auto writeInPlace = [&]() -> std::optional<RewriteResult> {
+      // The intent is kept in the intent folder (which the caller's BeforeReplace may just have
+      // made).
+      if (!intentFolder.empty() && !folder.Valid()) {
+        folder.Reset(OpenIntentFolder(intentFolder));
+        if (!folder.Valid()) {
+          return RewriteResult::ReplaceFailed;
+        }
+      }
+      Notify(RewriteStage::InPlace);
+      switch (RewriteInPlace(dir.Get(), name, target, in, st, live.View(), pieces, folder.Get())) {
+        case InPlaceOutcome::Done:
+          done.method = RewriteMethod::InPlace;
+          return RewriteResult::Done;
+        case InPlaceOutcome::Changed:
+          return std::nullopt;
+        case InPlaceOutcome::WriteFailed:
+          return RewriteResult::WriteFailed;
+        case InPlaceOutcome::ReplaceFailed:
+          break;
+      }
+      return RewriteResult::ReplaceFailed;
+    };
+    const ReplacedFile replaced{source, carrying ? -1 : in.Get(),
+                                !IsMountPoint(in.Get(), dir.Get())};
+    if (!replaced.renamed) {
+      // A mount point of its own cannot be renamed over: no new file is made beside it.
+      if (beforeReplace && !beforeReplace(replaced)) {
+        return RewriteResult::Refused;
+      }
+      if (const std::optional<RewriteResult> result = writeInPlace()) {
+        return *result;
+      }
+      continue;
+    }
+
     UniqueFd out;
     const std::string scratch = CreateScratchFile(dir.Get(), name, out);
     if (scratch.empty()) {
@@ -1173,8 +1214,6 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
     // modification time and the change time it left.
     struct stat now {};
     bool kept = ::fstat(in.Get(), &now) == 0 && KeptItsBytes(settled, st, now);
-    const ReplacedFile replaced{source, carrying ? -1 : in.Get(),
-                                !IsMountPoint(in.Get(), dir.Get())};
     // Before the check, so that whatever changes the file meanwhile is seen by it.
     if (beforeReplace && !beforeReplace(replaced)) {
       return RewriteResult::Refused;
@@ -1202,32 +1241,16 @@ RewriteResult RewriteFile(const std::string& path, const ContentBuilder& build,
         return RewriteResult::ReplaceFailed;
       }
       out.Reset();
+      scratchGuard.Remove();
       // The file's inode is about to be written: the caller is told, so that nothing of its own
       // (a backup linked to it) is written with it.
-      if (beforeReplace && replaced.renamed &&
-          !beforeReplace(ReplacedFile{replaced.content, replaced.fd, false})) {
+      if (beforeReplace && !beforeReplace(ReplacedFile{replaced.content, replaced.fd, false})) {
         return RewriteResult::Refused;
       }
-      // scratchGuard removes the temporary file; the file is rewritten where it is, with its
-      // intent kept in the intent folder (which the caller's BeforeReplace may just have made).
-      if (!intentFolder.empty() && !folder.Valid()) {
-        folder.Reset(OpenIntentFolder(intentFolder));
-        if (!folder.Valid()) {
-          return RewriteResult::ReplaceFailed;
-        }
+      if (const std::optional<RewriteResult> result = writeInPlace()) {
+        return *result;
       }
-      Notify(RewriteStage::InPlace);
-      switch (RewriteInPlace(dir.Get(), name, target, in, st, live.View(), pieces, folder.Get())) {
-        case InPlaceOutcome::Done:
-          done.method = RewriteMethod::InPlace;
-          return RewriteResult::Done;
-        case InPlaceOutcome::Changed:
-          continue;
-        case InPlaceOutcome::WriteFailed:
-          return RewriteResult::WriteFailed;
-        case InPlaceOutcome::ReplaceFailed:
-          return RewriteResult::ReplaceFailed;
-      }
+      continue;
     }
     scratchGuard.Release();
     ::fsync(dir.Get());

@@ -78,20 +78,21 @@ struct RewriteReport {
 // file's new content, at most kRewriteAttempts times. What no check can see is a program that
 // opens and changes the file in the microseconds between the last look and the rename.
 //
-// Where a rename is impossible because the file is a mount point of its own (EBUSY, EXDEV: a
-// bind-mounted file, as in containers and sandboxes), it is rewritten in place: the space is
-// reserved first, so that a full disk fails before a byte changes; then an intent record (the
-// old and the new bytes from the first one that differs, and what recognises the file) is written
-// and flushed into intentFolder; only then are the bytes from the first one that differs written,
-// flushed, and the file cut to its new length, and the record removed. Lines that another program
-// appends meanwhile stay after the new content: where it can be had, a write lease makes other
-// programs' opens of the file wait for the few milliseconds of the write and the cut. A crash can
-// leave the new bytes followed by the rest of the old ones; the next RewriteFile of the file with
-// the same intentFolder finishes that work before anything else. A record that is damaged is
-// never applied, nor one whose file another program has changed since: it is removed and the file
-// stays as it is. Without an intentFolder no record is kept, and a crash can leave the file so.
-// An intentFolder must be a folder of this user's that no one else may write (not a link); when
-// it is not, an in-place rewrite fails and changes nothing.
+// Where a rename is impossible because the file is a mount point of its own (a bind-mounted file,
+// as in containers and sandboxes: told by its mount before any new file is made, or by the rename's
+// EBUSY or EXDEV), it is rewritten in place: the space is reserved first, so that a full disk fails
+// before a byte changes; then an intent record (the old and the new bytes from the first one that
+// differs, and what recognises the file) is written and flushed into intentFolder; only then are
+// the bytes from the first one that differs written, flushed, and the file cut to its new length,
+// and the record removed. Lines that another program appends meanwhile stay after the new content:
+// where it can be had, a write lease makes other programs' opens of the file wait for the few
+// milliseconds of the write and the cut. A crash can leave the new bytes followed by the rest of
+// the old ones; the next RewriteFile of the file with the same intentFolder finishes that work
+// before anything else. A record that is damaged is never applied, nor one whose file another
+// program has changed since: it is removed and the file stays as it is. Without an intentFolder no
+// record is kept, and a crash can leave the file so. An intentFolder must be a folder of this
+// user's that no one else may write (not a link); when it is not, an in-place rewrite fails and
+// changes nothing.
 //
 // Our own files that an earlier, interrupted run left (regular files older than a minute, whoever
 // owns them, found by their names) are removed first: temporary files in the file's folder, and

@@ -517,8 +517,22 @@ class InPlaceTest : public ::testing::Test {
 
 TEST_F(InPlaceTest, TheFileIsRewrittenWhereItIsAndKeepsItsMode) {
   Mount("127.0.0.1 localhost\n\n" + kStart + "\n\n0.0.0.0 old.example\n\n" + kEnd + "\n", 0444);
+  // Told by its mount: no new file is written beside it first (BeforeCheck would follow one).
+  std::vector<platform::RewriteStage> stages;
+  std::set<std::string> besideIt;
+  platform::SetRewriteObserverForTests([&](platform::RewriteStage stage) {
+    stages.push_back(stage);
+    if (stage == platform::RewriteStage::InPlace) {
+      besideIt = Entries(etc);
+    }
+  });
   platform::RewriteReport report;
   ASSERT_EQ(RewriteHostsSection(hosts, kLines, {}, &report), HostsRewriteResult::Done);
+  platform::SetRewriteObserverForTests(nullptr);
+  EXPECT_EQ(stages, (std::vector<platform::RewriteStage>{platform::RewriteStage::Read,
+                                                         platform::RewriteStage::InPlace,
+                                                         platform::RewriteStage::IntentKept}));
+  EXPECT_EQ(besideIt, std::set<std::string>{"hosts"});
   EXPECT_EQ(report.method, platform::RewriteMethod::InPlace);
   EXPECT_EQ(ReadFileBytes(stored), "127.0.0.1 localhost\n\n" + kSectionText);
   EXPECT_EQ(platform::GetFileMode(stored), 0444);
