@@ -138,7 +138,7 @@ TEST(ReadHostsFileAnswers, AsTheCLibrarysFilesSourceReadsThem) {
        {Answer({"0.0.0.0"}), Answer({})},
        {Answer({}), Answer({"::"})}},
       {"a NUL ends a line",
-       std::string("0.0.0.0 a.example\0 b.example\n", 31),
+       std::string("0.0.0.0 a.example\0 b.example\n", sizeof "0.0.0.0 a.example\0 b.example\n" - 1),
        {Answer({"0.0.0.0"}), Answer({})},
        {Answer({}), Answer({})}},
       // The C library moves a line over its leading blanks without the NUL that ends it: a line
