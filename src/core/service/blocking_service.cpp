@@ -181,26 +181,29 @@ std::vector<std::string> BlockingService::RowHosts(const WebsiteTable& table, in
   return HostsOfEntryLines(lines);
 }
 
-std::vector<std::string> BlockingService::ToBeBlockedHosts(const WebsiteTable& table) {
+namespace {
+
+// The hosts of the rows that counts, in table order.
+std::vector<std::string> HostsOfRows(const WebsiteTable& table,
+                                     bool (WebsiteTable::*counts)(int row) const) {
   std::vector<std::string> hosts;
   for (int row = 0; row < table.RowCount(); ++row) {
-    if (table.IsToBeBlocked(row)) {
-      const std::vector<std::string> rowHosts = RowHosts(table, row);
+    if ((table.*counts)(row)) {
+      const std::vector<std::string> rowHosts = BlockingService::RowHosts(table, row);
       hosts.insert(hosts.end(), rowHosts.begin(), rowHosts.end());
     }
   }
   return hosts;
 }
 
+}  // namespace
+
+std::vector<std::string> BlockingService::ToBeBlockedHosts(const WebsiteTable& table) {
+  return HostsOfRows(table, &WebsiteTable::IsToBeBlocked);
+}
+
 std::vector<std::string> BlockingService::BlockedHosts(const WebsiteTable& table) {
-  std::vector<std::string> hosts;
-  for (int row = 0; row < table.RowCount(); ++row) {
-    if (table.IsBlocked(row)) {
-      const std::vector<std::string> rowHosts = RowHosts(table, row);
-      hosts.insert(hosts.end(), rowHosts.begin(), rowHosts.end());
-    }
-  }
-  return hosts;
+  return HostsOfRows(table, &WebsiteTable::IsBlocked);
 }
 
 size_t BlockingService::BlockedCount(const WebsiteTable& table) {
