@@ -266,6 +266,13 @@ void MakeOwnerOnly(int fd) {
   }
 }
 
+// Whether name in the folder is the file itself (the same inode), not a copy of it.
+bool SameFile(int dir, const std::string& name, const struct stat& file) {
+  struct stat st {};
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == file.st_dev &&
+         st.st_ino == file.st_ino;
+}
+
 void MakeOwnerOnly(int dir, const std::string& name) {
   const platform::UniqueFd file(
       ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -283,11 +290,7 @@ bool HostsBackups::KeepAs(int dir, const std::string& name, const platform::Repl
   if (link && ::fstat(file.fd, &live) == 0) {
     nlink_t others = 0;  // the backups that are this file already
     for (const std::string& other : BackupNames()) {
-      struct stat st {};
-      others += other != name && ::fstatat(dir, other.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        st.st_dev == live.st_dev && st.st_ino == live.st_ino
-                    ? 1
-                    : 0;
+      others += other != name && SameFile(dir, other, live) ? 1 : 0;
     }
     if (LinkBackup(dir, name, file.fd, live, others)) {
       linked_.push_back({name, live.st_dev, live.st_ino});
@@ -308,9 +311,7 @@ bool HostsBackups::Keep(const platform::ReplacedFile& file, bool holdsSection) {
   struct stat live {};
   const bool ofFile = file.fd >= 0 && ::fstat(file.fd, &live) == 0;
   const auto isFile = [&](const std::string& name) {
-    struct stat st {};
-    return ofFile && ::fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           st.st_dev == live.st_dev && st.st_ino == live.st_ino;
+    return ofFile && SameFile(dir.Get(), name, live);
   };
   // A backup that is the file itself (linked by an earlier attempt, or by a run killed before its
   // rename) is kept as it is when the file is renamed over; it becomes a copy when the file is

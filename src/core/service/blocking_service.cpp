@@ -214,14 +214,6 @@ size_t BlockingService::BlockedCount(const WebsiteTable& table) {
   return blocked;
 }
 
-size_t BlockingService::ToBeBlockedCount(const WebsiteTable& table) {
-  size_t blocked = 0;
-  for (int row = 0; row < table.RowCount(); ++row) {
-    blocked += table.IsToBeBlocked(row) ? 1 : 0;
-  }
-  return blocked;
-}
-
 void BlockingService::MarkRows(WebsiteTable& table, const std::vector<int>& rows,
                                const char* status) {
   for (int row : rows) {
@@ -354,18 +346,23 @@ VerifyReport BlockingService::VerifyBlocking(const WebsiteTable& table,
   VerifyOptions options;
   options.ipv6 = backend_->Options().blockIPv6;
   options.cancel = cancel;
-  const std::vector<std::string> hosts = ToBeBlockedHosts(table);
-  options.unblocked = LiftedHosts(blockedBefore, hosts);
-  // The resolver confirms what the hosts file reads with the first host of each website.
+  // The hosts of the rows to be blocked, and the first host of each website: with it the
+  // resolver confirms what the hosts file reads.
+  std::vector<std::string> hosts;
+  size_t websites = 0;
   for (int row = 0; row < table.RowCount(); ++row) {
-    if (table.IsToBeBlocked(row)) {
-      const std::vector<std::string> rowHosts = RowHosts(table, row);
-      if (!rowHosts.empty()) {
-        options.probes.push_back(rowHosts.front());
-      }
+    if (!table.IsToBeBlocked(row)) {
+      continue;
     }
+    ++websites;
+    const std::vector<std::string> rowHosts = RowHosts(table, row);
+    if (!rowHosts.empty()) {
+      options.probes.push_back(rowHosts.front());
+    }
+    hosts.insert(hosts.end(), rowHosts.begin(), rowHosts.end());
   }
-  return VerifyBlockedHosts(DistinctHosts(hosts), ToBeBlockedCount(table), options);
+  options.unblocked = LiftedHosts(blockedBefore, hosts);
+  return VerifyBlockedHosts(DistinctHosts(hosts), websites, options);
 }
 
 int BlockingService::StoreStatuses(const WebsiteTable& table,

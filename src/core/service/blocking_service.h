@@ -210,9 +210,8 @@ class BlockingService {
   // status asked for, shown in black on red until the command has run.
   static void MarkRows(WebsiteTable& table, const std::vector<int>& rows, const char* status);
   static void MarkAllRows(WebsiteTable& table, const char* status);
-  // The rows blocked (settled), or to be blocked once the marks are applied.
+  // The rows blocked (settled).
   static size_t BlockedCount(const WebsiteTable& table);
-  static size_t ToBeBlockedCount(const WebsiteTable& table);
   // The hosts of one row, in the order their section lines stand: a custom website named like a
   // catalogue entry brings the catalogue's hosts, then its own.
   static std::vector<std::string> RowHosts(const WebsiteTable& table, int row);
