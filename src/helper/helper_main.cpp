@@ -8,6 +8,15 @@
 //                             tells what restore would change: the lines that would come back
 //                             ("comeBack") and those that would go ("go"); writes nothing
 //   hostgarde-helper backups  names the backups that are kept ("backups"); writes nothing
+//   hostgarde-helper plan     the blocking plan on standard input (what is blocked when, timed
+//                             blocks, locks): keeps it and writes the section it says now
+//   hostgarde-helper apply    applies the kept plan's edges that have passed (the system's timer
+//                             runs it at each edge and at boot; cron may)
+//   hostgarde-helper guard    while a lock holds, puts the section back as the plan has it (run
+//                             when the hosts file changes)
+//
+// While a lock of the plan holds, a change that would lift it (a write without its hosts, remove,
+// restore, a plan that drops it) is refused: the answer "locked" names it and until when.
 //
 // Before each change it keeps the hosts file's backups in the installation's state folder
 // (/var/lib/korvane-hostgarde), or beside itself in a portable copy; it changes nothing when they
@@ -37,6 +46,8 @@
 #include "core/platform/config.h"
 #include "core/platform/json.h"
 #include "core/platform/paths.h"
+#include "core/schedule/plan.h"
+#include "core/schedule/plan_store.h"
 #include "helper/name_caches.h"
 
 namespace {
@@ -77,8 +88,10 @@ int Answer(const std::string& result, size_t names, const NameCacheFlush& flush,
 int main(int argc, char** argv) {
   const std::string verb = argc == 2 ? argv[1] : "";
   if (verb != kHelperWriteVerb && verb != kHelperRemoveVerb && verb != kHelperRestoreVerb &&
-      verb != kHelperPreviewRestoreVerb && verb != kHelperBackupsVerb) {
-    std::cerr << "usage: hostgarde-helper write|remove|restore|restore-preview|backups\n";
+      verb != kHelperPreviewRestoreVerb && verb != kHelperBackupsVerb && verb != kHelperPlanVerb &&
+      verb != kHelperApplyVerb && verb != kHelperGuardVerb) {
+    std::cerr << "usage: hostgarde-helper "
+                 "write|remove|restore|restore-preview|backups|plan|apply|guard\n";
     return kExitUsage;
   }
   // pkexec sets PKEXEC_UID and clears the rest of the environment; a caller cannot take it away.
@@ -118,6 +131,16 @@ int main(int argc, char** argv) {
     }
     names = hosts.size();
     result = hostsFile.WriteSection(hosts);
+  } else if (verb == kHelperPlanVerb) {
+    schedule::Plan plan;
+    std::string error;
+    if (!ParsePlanRequest(ReadRequest(), plan, error)) {
+      return Answer("bad-request", 0, {}, error, kExitBadData);
+    }
+    result = hostsFile.WritePlan(plan);
+    names = schedule::BlockedHosts(plan).size();
+  } else if (verb == kHelperApplyVerb || verb == kHelperGuardVerb) {
+    result = hostsFile.ApplyPlan(verb == kHelperGuardVerb);
   } else if (verb == kHelperRemoveVerb) {
     result = hostsFile.RemoveSection();
   } else {
@@ -125,6 +148,11 @@ int main(int argc, char** argv) {
   }
   const NameCacheFlush flush =
       result == HostsRewriteResult::Done ? FlushNameCaches() : NameCacheFlush{};
-  return Answer(HelperResultText(result), result == HostsRewriteResult::Done ? names : 0, flush, "",
-                HelperExitCode(result));
+  std::string error;
+  if (result == HostsRewriteResult::PlanDamaged) {
+    schedule::Plan plan;
+    schedule::LoadPlan(plan, error);
+  }
+  return Answer(HelperResultText(result), result == HostsRewriteResult::Done ? names : 0, flush,
+                error, HelperExitCode(result), HelperLockAnswer(hostsFile.RefusingLock()));
 }

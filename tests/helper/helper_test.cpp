@@ -771,6 +771,9 @@ TEST(PolkitPolicy, EachVerbHasItsOwnActionAndRemoveAndRestoreAlwaysAsk) {
       {kHelperRestoreVerb, "org.korvane.hostgarde.restore-hosts", "auth_admin"},
       {kHelperPreviewRestoreVerb, "org.korvane.hostgarde.preview-restore", "auth_admin_keep"},
       {kHelperBackupsVerb, "org.korvane.hostgarde.list-backups", "auth_admin_keep"},
+      {kHelperPlanVerb, "org.korvane.hostgarde.write-plan", "auth_admin_keep"},
+      {kHelperApplyVerb, "org.korvane.hostgarde.apply-plan", "yes"},
+      {kHelperGuardVerb, "org.korvane.hostgarde.guard-plan", "yes"},
   };
   for (const Verb& v : verbs) {
     SCOPED_TRACE(v.verb);

@@ -4,13 +4,18 @@
 // one and passes it in.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/hosts/compare.h"
 #include "core/hosts/rewrite.h"
 #include "core/hosts/section.h"
+#include "core/schedule/plan.h"
+#include "core/schedule/plan_store.h"
 
 class BlockingBackend {
  public:
@@ -36,7 +41,35 @@ class BlockingBackend {
   virtual HostsRewriteResult PreviewRestore(RestoreSummary& summary) = 0;
   // The names of the backups kept of it (the original first, then the newest to the oldest).
   virtual HostsRewriteResult ListBackups(std::vector<std::string>& backups) = 0;
+
+  // ---- The plan: what is blocked when, kept by root ----
+  //
+  // While a plan is stored (schedule/plan_store.h), a lock that holds refuses every change that
+  // would lift it (Locked, with the lock in *refused): a WriteSection without its hosts, a
+  // RemoveSection, a Restore, a WritePlan that drops it. The section written by hand and the plan's
+  // "blocked" stay in step.
+
+  // The stored plan, as everyone may read it.
+  virtual schedule::PlanRead ReadPlan(schedule::Plan& plan, std::string& error) const {
+    return schedule::LoadPlan(plan, error);
+  }
+  // Stores the plan, as a person leaves it now, and writes the section it says. PlanDamaged when
+  // the stored plan cannot be trusted.
+  virtual HostsRewriteResult WritePlan(const schedule::Plan& plan) = 0;
+  // Applies the edges of the stored plan that have passed and writes the section it says; with
+  // guardOnly, only while a lock holds (the section is put back as the plan has it). Done, doing
+  // nothing, when no plan is stored.
+  virtual HostsRewriteResult ApplyPlan(bool guardOnly) = 0;
+  // The lock that refused the last change (after Locked).
+  const std::optional<schedule::HeldLock>& RefusingLock() const { return refusingLock_; }
+
+ protected:
+  std::optional<schedule::HeldLock> refusingLock_;
 };
+
+// The instants at which the plan must next be applied (its edges over the next days, at most a
+// few dozen), for the system's timer.
+std::vector<std::time_t> PlanWakeUps(const schedule::Plan& plan, std::time_t now);
 
 // The backend of this process: the hosts file itself when it runs as root, the privileged helper
 // through pkexec otherwise.

@@ -15,6 +15,7 @@
 
 #include "core/platform/fd.h"
 #include "core/platform/paths.h"
+#include "core/platform/state_folder.h"
 
 namespace {
 
@@ -25,40 +26,10 @@ std::string Reason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
-// Makes every missing folder of path; the last one with mode, the ones above it 0755.
-bool MakeFolders(const std::string& path, mode_t mode) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
-    return true;  // what it is, the open below tells
-  }
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0755)) {
-    return false;
-  }
-  return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
-}
-
-// Opens the backup folder, making it when missing. It must be a real folder (not a link) that
-// belongs to this user and that no one else may write: a copy of the hosts file is nothing
-// others may replace or point elsewhere.
+// Opens the backup folder, making it when missing: a copy of the hosts file is nothing others may
+// replace or point elsewhere.
 int OpenBackupFolder(bool create, std::string& error) {
-  const std::string dir = platform::HostsBackupDir();
-  if (create && !MakeFolders(dir, 0700)) {
-    error = Reason("cannot make the folder " + dir, errno);
-    return -1;
-  }
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno == ENOENT ? "" : Reason("cannot open the folder " + dir, errno);
-    return -1;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
-    ::close(fd);
-    error = "the folder " + dir + " belongs to another user or others may write it";
-    return -1;
-  }
-  return fd;
+  return platform::OpenStateFolder(create, error);
 }
 
 bool WriteAll(int fd, std::string_view text) {

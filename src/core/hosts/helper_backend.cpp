@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -36,6 +37,8 @@ constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::BackupFailed, "backup-failed", 73},
     {HostsRewriteResult::NoBackup, "no-backup", 66},
     {HostsRewriteResult::UntrustedHelper, "untrusted-helper", 77},
+    {HostsRewriteResult::Locked, "locked", 77},
+    {HostsRewriteResult::PlanDamaged, "plan-damaged", 65},  // EX_DATAERR
 };
 
 // The strings of the answer's member name, when it is an array of strings.
@@ -45,7 +48,27 @@ std::optional<std::vector<std::string>> Strings(const platform::JsonValue& answe
   return member != nullptr ? member->AsStrings() : std::nullopt;
 }
 
+// The lock that an answer "locked" names.
+std::optional<schedule::HeldLock> LockOf(const std::optional<platform::JsonValue>& answer) {
+  const platform::JsonValue* name = answer ? answer->Find("lockedName") : nullptr;
+  const platform::JsonValue* until = answer ? answer->Find("lockedUntil") : nullptr;
+  const std::optional<std::uint64_t> instant = until ? until->AsUnsigned() : std::nullopt;
+  if (name == nullptr || name->AsString() == nullptr || !instant) {
+    return std::nullopt;
+  }
+  return schedule::HeldLock{*name->AsString(), static_cast<std::time_t>(*instant)};
+}
+
 }  // namespace
+
+platform::JsonObject HelperLockAnswer(const std::optional<schedule::HeldLock>& lock) {
+  platform::JsonObject more;
+  if (lock) {
+    more.Text("lockedName", lock->name)
+        .Number("lockedUntil", static_cast<std::size_t>(std::max<std::time_t>(lock->until, 0)));
+  }
+  return more;
+}
 
 const char* HelperResultText(HostsRewriteResult result) {
   for (const HelperResult& r : kHelperResults) {
@@ -119,8 +142,28 @@ HostsRewriteResult HelperBackend::WriteSection(const std::vector<std::string>& h
   if (!platform::PathExists(Target())) {
     return HostsRewriteResult::HostsNotFound;
   }
+  return RunChange(kHelperWriteVerb, HostsRequestFor(hosts));
+}
+
+HostsRewriteResult HelperBackend::RunChange(const char* verb, std::string_view input) {
+  refusingLock_.reset();
   std::optional<platform::JsonValue> answer;
-  return Run(kHelperWriteVerb, HostsRequestFor(hosts), answer);
+  const HostsRewriteResult result = Run(verb, input, answer);
+  if (result == HostsRewriteResult::Locked) {
+    refusingLock_ = LockOf(answer);
+  }
+  return result;
+}
+
+HostsRewriteResult HelperBackend::WritePlan(const schedule::Plan& plan) {
+  if (!platform::PathExists(Target())) {
+    return HostsRewriteResult::HostsNotFound;
+  }
+  return RunChange(kHelperPlanVerb, schedule::PlanJson(plan));
+}
+
+HostsRewriteResult HelperBackend::ApplyPlan(bool guardOnly) {
+  return RunChange(guardOnly ? kHelperGuardVerb : kHelperApplyVerb, "");
 }
 
 HostsRewriteResult HelperBackend::ReadSection(SectionInForce& inForce) const {
@@ -128,13 +171,11 @@ HostsRewriteResult HelperBackend::ReadSection(SectionInForce& inForce) const {
 }
 
 HostsRewriteResult HelperBackend::RemoveSection() {
-  std::optional<platform::JsonValue> answer;
-  return Run(kHelperRemoveVerb, "", answer);
+  return RunChange(kHelperRemoveVerb, "");
 }
 
 HostsRewriteResult HelperBackend::Restore() {
-  std::optional<platform::JsonValue> answer;
-  return Run(kHelperRestoreVerb, "", answer);
+  return RunChange(kHelperRestoreVerb, "");
 }
 
 HostsRewriteResult HelperBackend::PreviewRestore(RestoreSummary& summary) {

@@ -30,8 +30,13 @@ class HelperBackend : public BlockingBackend {
   HostsRewriteResult Restore() override;
   HostsRewriteResult PreviewRestore(RestoreSummary& summary) override;
   HostsRewriteResult ListBackups(std::vector<std::string>& backups) override;
+  // The plan goes to the helper whole ("plan"); the apply runs there ("apply", "guard").
+  HostsRewriteResult WritePlan(const schedule::Plan& plan) override;
+  HostsRewriteResult ApplyPlan(bool guardOnly) override;
 
  private:
+  // Run, for a change: a "locked" answer names the lock that refused it.
+  HostsRewriteResult RunChange(const char* verb, std::string_view input);
   // Runs the helper with verb and input; the answer's "result" tells what happened. answer: the
   // answer read, when it is JSON.
   HostsRewriteResult Run(const char* verb, std::string_view input,
@@ -46,6 +51,11 @@ inline constexpr const char* kHelperRemoveVerb = "remove";
 inline constexpr const char* kHelperRestoreVerb = "restore";
 inline constexpr const char* kHelperPreviewRestoreVerb = "restore-preview";
 inline constexpr const char* kHelperBackupsVerb = "backups";
+inline constexpr const char* kHelperPlanVerb = "plan";
+inline constexpr const char* kHelperApplyVerb = "apply";
+inline constexpr const char* kHelperGuardVerb = "guard";
+// The members of an answer "locked": whose lock refused the change, and until when.
+platform::JsonObject HelperLockAnswer(const std::optional<schedule::HeldLock>& lock);
 const char* HelperResultText(HostsRewriteResult result);
 HostsRewriteResult HelperResultFromText(std::string_view text);
 int HelperExitCode(HostsRewriteResult result);

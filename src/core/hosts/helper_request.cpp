@@ -53,3 +53,30 @@ bool ParseHostsRequest(std::string_view request, std::vector<std::string>& hosts
   hosts = std::move(names);
   return true;
 }
+
+bool ParsePlanRequest(std::string_view request, schedule::Plan& plan, std::string& error) {
+  if (request.size() > kMaxRequestBytes) {
+    error = "the plan is larger than a request may be";
+    return false;
+  }
+  if (!schedule::ReadPlan(request, plan, error)) {
+    return false;
+  }
+  size_t names = 0;
+  for (const schedule::PlannedWebsite& website : plan.websites) {
+    names += website.hosts.size();
+    for (const std::string& host : website.hosts) {
+      if (!IsBlockableHost(host)) {
+        error = "\"" + host + "\" (of \"" + website.name + "\") is not a host the section may hold";
+        plan = schedule::Plan();
+        return false;
+      }
+    }
+  }
+  if (names > kMaxRequestNames) {
+    error = "the plan holds more names than a request may";
+    plan = schedule::Plan();
+    return false;
+  }
+  return true;
+}

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/schedule/plan.h"
+
 inline constexpr std::size_t kMaxRequestNames = 50000;
 inline constexpr std::size_t kMaxRequestBytes = 4 << 20;
 
@@ -24,3 +26,7 @@ std::string HostsRequestFor(const std::vector<std::string>& hosts);
 // nothing of it may be written.
 bool ParseHostsRequest(std::string_view request, std::vector<std::string>& hosts,
                        std::string& error);
+
+// Reads the plan that a program hands the helper (schedule::ReadPlan): refused whole, like a
+// request of hosts, when it is damaged or a host of it is one the section may not hold.
+bool ParsePlanRequest(std::string_view request, schedule::Plan& plan, std::string& error);

@@ -21,6 +21,11 @@ enum class HostsRewriteResult {
   // The helper is not root's alone (platform::IsRootOwnedAllTheWayUp): pkexec was not asked to
   // run it; nothing changed.
   UntrustedHelper,
+  // A lock holds that the change would lift (or take the section away from); nothing changed.
+  Locked,
+  // The blocking plan is there but cannot be trusted (damaged, or its folder or file not root's
+  // alone); nothing changed.
+  PlanDamaged,
 };
 
 // Every change below first keeps the hosts file's backups (HostsBackups::Keep) and changes nothing

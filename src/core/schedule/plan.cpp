@@ -81,6 +81,39 @@ bool ReadWebsite(const platform::JsonValue& value, PlannedWebsite& website, std:
   return true;
 }
 
+// An instant or a count of seconds: a number no larger than a time may hold.
+std::optional<std::time_t> Seconds(const platform::JsonValue* value) {
+  const std::optional<std::uint64_t> seconds =
+      value != nullptr ? value->AsUnsigned() : std::nullopt;
+  if (!seconds || *seconds > static_cast<std::uint64_t>(INT64_MAX / 2)) {
+    return std::nullopt;
+  }
+  return static_cast<std::time_t>(*seconds);
+}
+
+bool ReadAnchor(const platform::JsonValue& value, Plan& plan) {
+  const std::vector<platform::JsonMember>* members = value.AsObject();
+  const platform::JsonValue* boot = value.Find("boot");
+  const std::optional<std::time_t> bootSeconds = Seconds(value.Find("bootSeconds"));
+  const std::optional<std::time_t> at = Seconds(value.Find("at"));
+  if (members == nullptr || members->size() != 3 || boot == nullptr ||
+      boot->AsString() == nullptr || !PlainText(*boot->AsString(), 64, false) || !bootSeconds ||
+      !at) {
+    return false;
+  }
+  plan.anchor = ClockAnchor{*boot->AsString(), *bootSeconds, *at};
+  return true;
+}
+
+const PlannedWebsite* Find(const Plan& plan, std::string_view name) {
+  for (const PlannedWebsite& w : plan.websites) {
+    if (w.name == name) {
+      return &w;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string PlanJson(const Plan& plan) {
@@ -104,6 +137,14 @@ std::string PlanJson(const Plan& plan) {
   if (plan.appliedAt) {
     object.Number("appliedAt", static_cast<std::size_t>(*plan.appliedAt));
   }
+  if (plan.anchor) {
+    object.Raw("anchor",
+               platform::JsonObject()
+                   .Text("boot", plan.anchor->boot)
+                   .Number("bootSeconds", static_cast<std::size_t>(plan.anchor->bootSeconds))
+                   .Number("at", static_cast<std::size_t>(plan.anchor->at))
+                   .Json());
+  }
   return object.Raw("websites", platform::JsonArray(websites)).Json() + "\n";
 }
 
@@ -125,7 +166,9 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
   const platform::JsonValue* version = value->Find("version");
   const platform::JsonValue* websites = value->Find("websites");
   const platform::JsonValue* appliedAt = value->Find("appliedAt");
-  if (members == nullptr || members->size() != (appliedAt != nullptr ? 4u : 3u) ||
+  const platform::JsonValue* anchor = value->Find("anchor");
+  if (members == nullptr ||
+      members->size() != 3u + (appliedAt != nullptr ? 1u : 0u) + (anchor != nullptr ? 1u : 0u) ||
       format == nullptr || format->AsString() == nullptr || *format->AsString() != kPlanFormat) {
     error = "the file is not a plan of this program";
     return false;
@@ -147,6 +190,10 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
       return false;
     }
     read.appliedAt = static_cast<std::time_t>(*seconds);
+  }
+  if (anchor != nullptr && !ReadAnchor(*anchor, read)) {
+    error = "the plan's count of time is not valid";
+    return false;
   }
   std::set<std::string> names;
   for (const platform::JsonValue& item : *list) {
@@ -175,25 +222,36 @@ std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_
   return std::nullopt;
 }
 
-Plan ApplyEdges(const Plan& plan, std::time_t now) {
+std::time_t LockClock(const Plan& plan, std::time_t now, std::string_view boot,
+                      std::int64_t bootSeconds) {
+  if (plan.anchor && !boot.empty() && plan.anchor->boot == boot &&
+      bootSeconds >= plan.anchor->bootSeconds) {
+    return std::min(now, plan.anchor->at + (bootSeconds - plan.anchor->bootSeconds));
+  }
+  return now;
+}
+
+Plan ApplyEdges(const Plan& plan, std::time_t now, std::optional<std::time_t> lockNow) {
+  const std::time_t lockTime = lockNow.value_or(now);
   Plan applied = plan;
   for (PlannedWebsite& w : applied.websites) {
     bool edgePassed = false;
     if (plan.appliedAt && *plan.appliedAt < now) {
       const std::optional<std::time_t> change = NextChange(w.periods, *plan.appliedAt);
-      edgePassed = (change && *change <= now) ||
-                   (w.blockedUntil && *w.blockedUntil > *plan.appliedAt && *w.blockedUntil <= now);
+      edgePassed =
+          (change && *change <= now) ||
+          (w.blockedUntil && *w.blockedUntil > *plan.appliedAt && *w.blockedUntil <= lockTime);
     } else if (!plan.appliedAt) {
       // The first apply: a website with periods or a timed block takes what they say.
       edgePassed = !w.periods.empty() || w.blockedUntil.has_value();
     }
     if (edgePassed) {
-      w.blocked = MustBeBlocked(w, now);
+      w.blocked = (w.blockedUntil && *w.blockedUntil > lockTime) || BlockedAt(w.periods, now);
     }
-    if (LockedUntil(w, now)) {
+    if (LockedUntil(w, lockTime)) {
       w.blocked = true;
     }
-    if (w.blockedUntil && *w.blockedUntil <= now) {
+    if (w.blockedUntil && *w.blockedUntil <= lockTime) {
       w.blockedUntil.reset();
       w.locked = false;
     }
@@ -228,6 +286,63 @@ std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now) {
     }
   }
   return next;
+}
+
+bool HasPlannedWebsites(const Plan& plan) {
+  return std::any_of(plan.websites.begin(), plan.websites.end(), [](const PlannedWebsite& w) {
+    return !w.periods.empty() || w.blockedUntil.has_value();
+  });
+}
+
+std::vector<HeldLock> HeldLocks(const Plan& plan, std::time_t lockNow) {
+  std::vector<HeldLock> locks;
+  for (const PlannedWebsite& w : plan.websites) {
+    if (const std::optional<std::time_t> until = LockedUntil(w, lockNow)) {
+      locks.push_back({w.name, *until});
+    }
+  }
+  return locks;
+}
+
+std::optional<HeldLock> LiftedLock(const Plan& stored, const Plan& proposed, std::time_t lockNow) {
+  const std::vector<std::string> blocked = BlockedHosts(proposed);
+  const std::set<std::string_view> proposedHosts(blocked.begin(), blocked.end());
+  for (const HeldLock& lock : HeldLocks(stored, lockNow)) {
+    const PlannedWebsite* was = Find(stored, lock.name);
+    const PlannedWebsite* now = Find(proposed, lock.name);
+    const bool kept = now != nullptr && now->blocked && now->locked && now->blockedUntil &&
+                      *now->blockedUntil >= lock.until &&
+                      std::all_of(was->hosts.begin(), was->hosts.end(),
+                                  [&](const std::string& h) { return proposedHosts.count(h) > 0; });
+    if (!kept) {
+      return lock;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<HeldLock> LockOutside(const Plan& stored, const std::vector<std::string>& hosts,
+                                    std::time_t lockNow) {
+  const std::set<std::string_view> written(hosts.begin(), hosts.end());
+  for (const HeldLock& lock : HeldLocks(stored, lockNow)) {
+    const PlannedWebsite* w = Find(stored, lock.name);
+    if (!std::all_of(w->hosts.begin(), w->hosts.end(),
+                     [&](const std::string& h) { return written.count(h) > 0; })) {
+      return lock;
+    }
+  }
+  return std::nullopt;
+}
+
+Plan FollowWrittenHosts(const Plan& plan, const std::vector<std::string>& hosts) {
+  const std::set<std::string_view> written(hosts.begin(), hosts.end());
+  Plan followed = plan;
+  for (PlannedWebsite& w : followed.websites) {
+    w.blocked =
+        !w.hosts.empty() && std::all_of(w.hosts.begin(), w.hosts.end(),
+                                        [&](const std::string& h) { return written.count(h) > 0; });
+  }
+  return followed;
 }
 
 }  // namespace schedule

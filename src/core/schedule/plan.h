@@ -5,15 +5,19 @@
 // Stored as one JSON object:
 //   {"format":"korvane-hostgarde-plan","version":1,
 //    "appliedAt":1799832030,
+//    "anchor":{"boot":"6f1c…","bootSeconds":5400,"at":1799832030},
 //    "websites":[{"name":"Reddit","hosts":["reddit.com","www.reddit.com"],"blocked":true,
 //                 "periods":"Mon-Fri 09:00-17:00","blockedUntil":1800000000,"locked":true}]}
 // "blocked" is what is in force now (as the last edge or a person left it); "periods" is written
 // as people write periods (ParsePeriods); "blockedUntil" and "appliedAt" are instants in seconds
 // since 1970 UTC, so that a change of time zone does not move them; "locked" only with
-// "blockedUntil". Members other than these are refused: a plan that is not exactly this is
+// "blockedUntil". "anchor" ties the last apply to the boot it ran in (the kernel's boot id and the
+// seconds that boot had run, sleep included), so that a lock is measured by time that a changed
+// clock does not move. Members other than these are refused: a plan that is not exactly this is
 // damaged.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -42,9 +46,20 @@ struct PlannedWebsite {
   friend bool operator==(const PlannedWebsite&, const PlannedWebsite&) = default;
 };
 
+// Where time stood at the last apply, by a count that only the passing of time moves: the boot,
+// the seconds it had run then (sleep included) and the instant they stood for.
+struct ClockAnchor {
+  std::string boot;
+  std::int64_t bootSeconds = 0;
+  std::time_t at = 0;
+
+  friend bool operator==(const ClockAnchor&, const ClockAnchor&) = default;
+};
+
 struct Plan {
   // The instant up to which the edges have been applied; none before the first apply.
   std::optional<std::time_t> appliedAt;
+  std::optional<ClockAnchor> anchor;
   std::vector<PlannedWebsite> websites;
 
   friend bool operator==(const Plan&, const Plan&) = default;
@@ -60,13 +75,42 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error);
 bool MustBeBlocked(const PlannedWebsite& website, std::time_t now);
 // The lock's end while one holds at the instant.
 std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_t now);
+// The instant by which locks and timed blocks are measured: the anchor's instant moved on by the
+// seconds the boot has run since, while it is the same boot; the clock's time otherwise (a boot
+// cannot vouch for time it did not see). Whichever of that and now is earlier, so that a clock set
+// forward never ends a lock early, and one set back only makes it last longer.
+std::time_t LockClock(const Plan& plan, std::time_t now, std::string_view boot,
+                      std::int64_t bootSeconds);
+
 // Applies the edges that came since plan.appliedAt, up to now: a website that a period's start
 // or end, or the end of a timed block, passed since then takes what must be blocked now (also
 // after a sleep that passed several edges); one that no edge passed keeps what is in force (a
 // person may have changed it between edges). A lock that holds keeps its website blocked. A timed
 // block that has ended is dropped. appliedAt becomes now; a clock set back before appliedAt
-// applies no edge.
-Plan ApplyEdges(const Plan& plan, std::time_t now);
+// applies no edge. Locks and timed blocks end by lockNow (LockClock), periods by now.
+Plan ApplyEdges(const Plan& plan, std::time_t now, std::optional<std::time_t> lockNow = {});
+
+// True when the plan has anything to do by itself: a website with periods or a timed block. A
+// plan without is no plan: blocking is what people press.
+bool HasPlannedWebsites(const Plan& plan);
+
+// A lock that holds: whose it is and until when.
+struct HeldLock {
+  std::string name;
+  std::time_t until = 0;
+};
+// The locks that hold at lockNow, in plan order.
+std::vector<HeldLock> HeldLocks(const Plan& plan, std::time_t lockNow);
+// The first lock of stored, holding at lockNow, that changing to proposed would lift: its website
+// gone or unblocked, its lock or end taken back (or moved earlier), or a host of it no longer
+// among the hosts proposed blocks.
+std::optional<HeldLock> LiftedLock(const Plan& stored, const Plan& proposed, std::time_t lockNow);
+// The first lock of stored, holding at lockNow, with a host that hosts leaves out.
+std::optional<HeldLock> LockOutside(const Plan& stored, const std::vector<std::string>& hosts,
+                                    std::time_t lockNow);
+// The plan after a person's write of exactly these hosts: a website is blocked when all its hosts
+// are among them.
+Plan FollowWrittenHosts(const Plan& plan, const std::vector<std::string>& hosts);
 // The hosts of the websites blocked in force, in plan order: the section to write.
 std::vector<std::string> BlockedHosts(const Plan& plan);
 

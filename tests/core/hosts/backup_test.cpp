@@ -65,7 +65,9 @@ class BackupTest : public ::testing::Test {
 TEST_F(BackupTest, TheFileBeforeTheFirstSectionIsKeptOwnerOnlyAndRestoredByteForByte) {
   ASSERT_EQ(RewriteHostsSection(hosts, kLinesA), HostsRewriteResult::Done);
   EXPECT_EQ(Backup(kOriginalBackupName), kOriginal);
-  EXPECT_EQ(ModeOf(backups), 0700);
+  // The folder may be looked into (the plan beside the copies is read by everyone's programs); the
+  // copies are the owner's alone.
+  EXPECT_EQ(ModeOf(backups), 0755);
   EXPECT_EQ(ModeOf(backups + "/" + kOriginalBackupName), 0600);
   EXPECT_EQ(ModeOf(hosts), 0644);  // the hosts file keeps its own mode
 

@@ -175,4 +175,118 @@ TEST(Plan, ALockKeepsItsWebsiteBlockedWhateverIsSetByHand) {
   std::string error;
   ASSERT_TRUE(schedule::ReadPlan(schedule::PlanJson(plan), read, error)) << error;
   EXPECT_EQ(read, plan);
+  const std::string bare = schedule::PlanJson(Sample());
+  for (const char* anchor :
+       {"{\"boot\":\"a\",\"bootSeconds\":1}", "{\"boot\":\"a b\",\"bootSeconds\":1,\"at\":2}",
+        "{\"boot\":\"a\",\"bootSeconds\":-1,\"at\":2}", "[]"}) {
+    SCOPED_TRACE(anchor);
+    std::string text = bare;
+    text.insert(text.find("\"websites\""), std::string("\"anchor\":") + anchor + ",");
+    EXPECT_FALSE(schedule::ReadPlan(text, read, error));
+  }
+}
+
+// The count of time a lock is measured by: the boot's own seconds while it is the same boot, so
+// that a clock set forward does not end a lock early; the clock's time when the boot is another
+// one (a boot cannot vouch for time it did not see) or the clock stands earlier.
+TEST(Plan, ALockIsMeasuredByTheBootsOwnCountOfTime) {
+  Plan plan = Sample();
+  plan.anchor = schedule::ClockAnchor{"boot-a", 1000, kWednesday};
+  const std::time_t lockEnd = *plan.websites[1].blockedUntil;  // 25 minutes on
+  struct Case {
+    const char* what;
+    std::time_t clock;
+    const char* boot;
+    std::int64_t bootSeconds;
+    std::time_t expected;
+  } cases[] = {
+      {"ten minutes on, the clock agrees", kWednesday + 600, "boot-a", 1600, kWednesday + 600},
+      {"the clock set a day forward", kWednesday + 86400 + 600, "boot-a", 1600, kWednesday + 600},
+      {"the clock set back an hour", kWednesday - 3600, "boot-a", 1600, kWednesday - 3600},
+      {"another boot: the clock's time", kWednesday + 86400, "boot-b", 20, kWednesday + 86400},
+      {"no boot count", kWednesday + 86400, "", 0, kWednesday + 86400},
+      {"a count before the anchor is not this boot's", kWednesday + 86400, "boot-a", 10,
+       kWednesday + 86400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(schedule::LockClock(plan, c.clock, c.boot, c.bootSeconds), c.expected);
+  }
+  // Set a day forward within the same boot, the lock still holds and the website stays blocked.
+  const std::time_t forward = kWednesday + 86400 + 600;
+  const std::time_t lockNow = schedule::LockClock(plan, forward, "boot-a", 1600);
+  plan.appliedAt = kWednesday;
+  const Plan applied = schedule::ApplyEdges(plan, forward, lockNow);
+  EXPECT_TRUE(applied.websites[1].blocked);
+  EXPECT_EQ(applied.websites[1].blockedUntil, lockEnd);
+  EXPECT_TRUE(applied.websites[1].locked);
+  // The anchor travels with the plan.
+  Plan read;
+  std::string error;
+  ASSERT_TRUE(schedule::ReadPlan(schedule::PlanJson(plan), read, error)) << error;
+  EXPECT_EQ(read, plan);
+  const std::string bare = schedule::PlanJson(Sample());
+  for (const char* anchor :
+       {"{\"boot\":\"a\",\"bootSeconds\":1}", "{\"boot\":\"a b\",\"bootSeconds\":1,\"at\":2}",
+        "{\"boot\":\"a\",\"bootSeconds\":-1,\"at\":2}", "[]"}) {
+    SCOPED_TRACE(anchor);
+    std::string text = bare;
+    text.insert(text.find("\"websites\""), std::string("\"anchor\":") + anchor + ",");
+    EXPECT_FALSE(schedule::ReadPlan(text, read, error));
+  }
+}
+
+// What a change would lift: every way of taking a lock away is one, and what keeps or lengthens
+// it is not.
+TEST(Plan, AChangeThatWouldLiftALockIsFound) {
+  const Plan stored = [] {
+    Plan plan = Sample();
+    plan.websites[1].blocked = true;
+    return plan;
+  }();
+  const std::time_t now = kWednesday + 60;
+  struct Case {
+    const char* what;
+    void (*change)(Plan&);
+    bool lifted;
+  } cases[] = {
+      {"nothing changes", [](Plan&) {}, false},
+      {"the website is unblocked", [](Plan& p) { p.websites[1].blocked = false; }, true},
+      {"the website is gone", [](Plan& p) { p.websites.pop_back(); }, true},
+      {"the lock is taken off", [](Plan& p) { p.websites[1].locked = false; }, true},
+      {"the end is moved earlier", [](Plan& p) { *p.websites[1].blockedUntil -= 60; }, true},
+      {"the end is moved later", [](Plan& p) { *p.websites[1].blockedUntil += 60; }, false},
+      {"a host of it is left out", [](Plan& p) { p.websites[1].hosts = {"other.example"}; }, true},
+      {"a host is added", [](Plan& p) { p.websites[1].hosts.push_back("more.example"); }, false},
+      {"another website blocks the host instead",
+       [](Plan& p) {
+         p.websites[1].hosts = {"other.example"};
+         p.websites[0].hosts.push_back("news.example");
+         p.websites[0].blocked = true;
+       },
+       false},
+      {"the other website is unblocked", [](Plan& p) { p.websites[0].blocked = false; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plan proposed = stored;
+    c.change(proposed);
+    const std::optional<schedule::HeldLock> lock = schedule::LiftedLock(stored, proposed, now);
+    EXPECT_EQ(lock.has_value(), c.lifted);
+    if (lock) {
+      EXPECT_EQ(lock->name, "News \"daily\"");
+      EXPECT_EQ(lock->until, *stored.websites[1].blockedUntil);
+    }
+  }
+  // After its end nothing is locked any more.
+  Plan unblocked = stored;
+  unblocked.websites[1].blocked = false;
+  EXPECT_FALSE(schedule::LiftedLock(stored, unblocked, *stored.websites[1].blockedUntil));
+
+  // A write of hosts that leaves a locked host out, and the plan that follows a written section.
+  EXPECT_TRUE(schedule::LockOutside(stored, {"reddit.com"}, now));
+  EXPECT_FALSE(schedule::LockOutside(stored, {"news.example"}, now));
+  const Plan followed = schedule::FollowWrittenHosts(stored, {"reddit.com", "www.reddit.com"});
+  EXPECT_TRUE(followed.websites[0].blocked);
+  EXPECT_FALSE(followed.websites[1].blocked);
 }
