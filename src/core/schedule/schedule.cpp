@@ -254,4 +254,15 @@ std::vector<std::string> WeeklyCalendarExpressions(const WeeklyPeriod& period) {
   return expressions;
 }
 
+std::string LocalTimeText(std::time_t instant, std::time_t now) {
+  std::tm at{};
+  std::tm today{};
+  ::localtime_r(&instant, &at);
+  ::localtime_r(&now, &today);
+  char text[32];
+  const bool sameDay = at.tm_year == today.tm_year && at.tm_yday == today.tm_yday;
+  std::strftime(text, sizeof text, sameDay ? "%H:%M" : "%Y-%m-%d %H:%M", &at);
+  return text;
+}
+
 }  // namespace schedule

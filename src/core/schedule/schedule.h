@@ -59,6 +59,10 @@ bool BlockedAt(const std::vector<WeeklyPeriod>& periods, std::time_t instant);
 // when it never changes (no period, or one that covers the whole week).
 std::optional<std::time_t> NextChange(const std::vector<WeeklyPeriod>& periods, std::time_t after);
 
+// An instant as a person reads it beside now, in local time: "17:00" on the same day, "2026-12-19
+// 17:00" on another.
+std::string LocalTimeText(std::time_t instant, std::time_t now);
+
 // An instant as the system timer's OnCalendar= takes it exactly: "2027-03-28 01:00:00 UTC".
 std::string CalendarEntry(std::time_t instant);
 

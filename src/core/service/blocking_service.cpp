@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "core/catalogue/ascii.h"
@@ -13,6 +15,35 @@
 #include "core/platform/file.h"
 #include "core/platform/paths.h"
 #include "core/settings/settings_data.h"
+
+namespace {
+
+platform::Notice LockedNotice(const schedule::HeldLock& lock, std::time_t now) {
+  return {platform::FillMessage(platform::TranslateMessage(kLockedMessage),
+                                {lock.name, schedule::LocalTimeText(lock.until, now)}),
+          platform::MessageIcon::Warning};
+}
+
+}  // namespace
+
+platform::Notice BlockingService::ChangeFailure(HostsRewriteResult result) const {
+  if (result == HostsRewriteResult::Locked && backend_->RefusingLock()) {
+    return LockedNotice(*backend_->RefusingLock(), WallNow());
+  }
+  if (result == HostsRewriteResult::PlanDamaged) {
+    schedule::Plan plan;
+    std::string error;
+    ReadPlan(plan, error);
+    return PlanDamaged(error);
+  }
+  return WriteFailure(result);
+}
+
+platform::Notice BlockingService::PlanDamaged(const std::string& error) {
+  return {platform::FillMessage(platform::TranslateMessage(kPlanDamagedMessage),
+                                {error, schedule::PlanPath()}),
+          platform::MessageIcon::Error};
+}
 
 platform::Notice BlockingService::WriteFailure(HostsRewriteResult result) {
   using platform::MessageIcon;
@@ -243,12 +274,27 @@ CommandOutcome BlockingService::PerformBlockingOperation(WebsiteTable& table, Bl
       return CommandOutcome::Failed(std::move(*failure));
     }
   }
+  schedule::Plan stored;
+  std::string planError;
+  switch (ReadPlan(stored, planError)) {
+    case schedule::PlanRead::kDamaged:
+      return CommandOutcome::Failed(PlanDamaged(planError));
+    case schedule::PlanRead::kRead:
+      return WriteProposedPlan(table, stored, PlanForTable(table, stored), mode);
+    case schedule::PlanRead::kNone:
+      break;
+  }
   CommandOutcome outcome;
   outcome.change = backend_->WriteSection(ToBeBlockedHosts(table));
   if (*outcome.change != HostsRewriteResult::Done) {
-    return CommandOutcome::Failed(WriteFailure(*outcome.change), outcome.change);
+    return CommandOutcome::Failed(ChangeFailure(*outcome.change), outcome.change);
   }
+  SettleAndSave(table, mode, outcome);
+  return outcome;
+}
 
+void BlockingService::SettleAndSave(WebsiteTable& table, BlockingMode mode,
+                                    CommandOutcome& outcome) {
   SettleRows(table);
   outcome.rowsSettled = true;
 
@@ -260,7 +306,6 @@ CommandOutcome BlockingService::PerformBlockingOperation(WebsiteTable& table, Bl
     outcome.result = 0;
     outcome.message = {std::move(text), platform::MessageIcon::Warning};
   }
-  return outcome;
 }
 
 void BlockingService::SettleRows(WebsiteTable& table) {
@@ -438,9 +483,23 @@ CommandOutcome BlockingService::ChangeThenAdopt(WebsiteTable& table,
   if (!hold.Held()) {
     return CommandOutcome::Failed(hold.Failure());
   }
+  schedule::Plan stored;
+  std::string planError;
+  const schedule::PlanRead read = ReadPlan(stored, planError);
+  if (read == schedule::PlanRead::kDamaged) {
+    return CommandOutcome::Failed(PlanDamaged(planError));
+  }
+  // A lock that holds keeps the section: nothing is asked of the backend (which refuses too).
+  if (read == schedule::PlanRead::kRead) {
+    const std::vector<schedule::HeldLock> locks = schedule::HeldLocks(stored, LockNow(stored));
+    if (!locks.empty()) {
+      return CommandOutcome::Failed(LockedNotice(locks.front(), WallNow()),
+                                    HostsRewriteResult::Locked);
+    }
+  }
   const HostsRewriteResult result = (backend_->*change)();
   if (result != HostsRewriteResult::Done) {
-    return CommandOutcome::Failed(WriteFailure(result), result);
+    return CommandOutcome::Failed(ChangeFailure(result), result);
   }
   CommandOutcome outcome = AdoptHostsFile(table, false);
   outcome.change = result;
@@ -462,7 +521,7 @@ CommandOutcome BlockingService::RemoveProgramSection(WebsiteTable& table, Comman
 CommandOutcome BlockingService::PreviewRestore(RestoreSummary& summary) {
   const HostsRewriteResult result = backend_->PreviewRestore(summary);
   if (result != HostsRewriteResult::Done) {
-    return CommandOutcome::Failed(WriteFailure(result), result);
+    return CommandOutcome::Failed(ChangeFailure(result), result);
   }
   return {};
 }
@@ -482,4 +541,216 @@ CommandOutcome BlockingService::RestoreOriginalHostsFile(WebsiteTable& table,
     }
   }
   return ChangeThenAdopt(table, &BlockingBackend::Restore, kRestoredMessage);
+}
+
+// ---- The plan ----
+
+schedule::PlanRead BlockingService::ReadPlan(schedule::Plan& plan, std::string& error) const {
+  return backend_->ReadPlan(plan, error);
+}
+
+std::time_t BlockingService::WallNow() const {
+  return std::chrono::system_clock::to_time_t(clock_->WallNow());
+}
+
+std::time_t BlockingService::LockNow(const schedule::Plan& plan) const {
+  return schedule::LockClockNow(plan, WallNow(), schedule::ReadBootClock());
+}
+
+std::optional<schedule::HeldLock> BlockingService::LockOn(const std::string& name) const {
+  schedule::Plan plan;
+  std::string error;
+  if (ReadPlan(plan, error) != schedule::PlanRead::kRead) {
+    return std::nullopt;
+  }
+  for (const schedule::HeldLock& lock : schedule::HeldLocks(plan, LockNow(plan))) {
+    if (lock.name == name) {
+      return lock;
+    }
+  }
+  return std::nullopt;
+}
+
+schedule::Plan BlockingService::PlanForTable(const WebsiteTable& table,
+                                             const schedule::Plan& stored) {
+  schedule::Plan proposed;
+  proposed.appliedAt = stored.appliedAt;
+  proposed.anchor = stored.anchor;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const std::string name = table.Name(row);
+    const schedule::PlannedWebsite* was = nullptr;
+    for (const schedule::PlannedWebsite& w : stored.websites) {
+      if (w.name == name) {
+        was = &w;
+        break;
+      }
+    }
+    const bool planned = was != nullptr && (!was->periods.empty() || was->blockedUntil);
+    if (!table.IsToBeBlocked(row) && !planned) {
+      continue;
+    }
+    schedule::PlannedWebsite website = was != nullptr ? *was : schedule::PlannedWebsite();
+    website.name = name;
+    website.hosts = RowHosts(table, row);
+    website.blocked = table.IsToBeBlocked(row);
+    proposed.websites.push_back(std::move(website));
+  }
+  return proposed;
+}
+
+CommandOutcome BlockingService::WriteProposedPlan(WebsiteTable& table, const schedule::Plan& stored,
+                                                  const schedule::Plan& proposed,
+                                                  BlockingMode mode) {
+  if (const std::optional<schedule::HeldLock> lock =
+          schedule::LiftedLock(stored, proposed, LockNow(stored))) {
+    return CommandOutcome::Failed(LockedNotice(*lock, WallNow()), HostsRewriteResult::Locked);
+  }
+  CommandOutcome outcome;
+  outcome.change = schedule::HasPlannedWebsites(proposed) || schedule::HasPlannedWebsites(stored)
+                       ? backend_->WritePlan(proposed)
+                       : backend_->WriteSection(schedule::BlockedHosts(proposed));
+  if (*outcome.change != HostsRewriteResult::Done) {
+    return CommandOutcome::Failed(ChangeFailure(*outcome.change), outcome.change);
+  }
+  SettleAndSave(table, mode, outcome);
+  return outcome;
+}
+
+bool BlockingService::FollowPlan(WebsiteTable& table) {
+  schedule::Plan plan;
+  std::string error;
+  if (ReadPlan(plan, error) != schedule::PlanRead::kRead) {
+    return false;
+  }
+  bool changed = false;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const std::string name = table.Name(row);
+    for (const schedule::PlannedWebsite& w : plan.websites) {
+      if (w.name != name || (w.periods.empty() && !w.blockedUntil) ||
+          w.blocked == table.IsBlocked(row) || !table.Cell(row, kColumnPending).empty()) {
+        continue;
+      }
+      MarkRows(table, {row}, w.blocked ? kStatusBlocked : kStatusNotBlocked);
+      changed = true;
+    }
+  }
+  if (changed) {
+    SettleRows(table);
+    settings_.UpdateAllStatusInFile();
+  }
+  return changed;
+}
+
+CommandOutcome BlockingService::SetSchedule(WebsiteTable& table, const std::vector<int>& rows,
+                                            const std::vector<schedule::WeeklyPeriod>& periods) {
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return CommandOutcome::Failed(hold.Failure());
+  }
+  if (hold.Outermost()) {
+    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
+      return CommandOutcome::Failed(std::move(*failure));
+    }
+  }
+  schedule::Plan stored;
+  std::string error;
+  if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
+    return CommandOutcome::Failed(PlanDamaged(error));
+  }
+  const std::time_t now = WallNow();
+  const std::time_t lockNow = LockNow(stored);
+  schedule::Plan proposed = PlanForTable(table, stored);
+  for (int row : rows) {
+    const std::string name = table.Name(row);
+    auto at = std::find_if(proposed.websites.begin(), proposed.websites.end(),
+                           [&name](const schedule::PlannedWebsite& w) { return w.name == name; });
+    if (at == proposed.websites.end()) {
+      schedule::PlannedWebsite website;
+      website.name = name;
+      website.hosts = RowHosts(table, row);
+      website.blocked = table.IsBlocked(row);
+      at = proposed.websites.insert(proposed.websites.end(), std::move(website));
+    }
+    at->periods = periods;
+    // A website takes what its schedule says now; without one it stays as it is.
+    if (!periods.empty() || at->blockedUntil) {
+      at->blocked =
+          (at->blockedUntil && *at->blockedUntil > lockNow) || schedule::BlockedAt(periods, now);
+    }
+    MarkRows(table, {row}, at->blocked ? kStatusBlocked : kStatusNotBlocked);
+  }
+  CommandOutcome outcome = WriteProposedPlan(table, stored, proposed, BlockingMode::kSaveStatuses);
+  if (outcome.Done() && outcome.message.text.empty()) {
+    outcome.message = {periods.empty()
+                           ? platform::TranslateMessage(kScheduleClearedMessage)
+                           : platform::FillMessage(platform::TranslateMessage(kScheduleSetMessage),
+                                                   {schedule::PeriodsText(periods)}),
+                       platform::MessageIcon::Information};
+  }
+  return outcome;
+}
+
+CommandOutcome BlockingService::BlockUntil(WebsiteTable& table, const std::vector<int>& rows,
+                                           std::time_t until, bool lock) {
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return CommandOutcome::Failed(hold.Failure());
+  }
+  if (hold.Outermost()) {
+    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
+      return CommandOutcome::Failed(std::move(*failure));
+    }
+  }
+  schedule::Plan stored;
+  std::string error;
+  if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
+    return CommandOutcome::Failed(PlanDamaged(error));
+  }
+  MarkRows(table, rows, kStatusBlocked);
+  const std::time_t lockNow = LockNow(stored);
+  schedule::Plan proposed = PlanForTable(table, stored);
+  const std::set<std::string> named = [&] {
+    std::set<std::string> names;
+    for (int row : rows) {
+      names.insert(table.Name(row));
+    }
+    return names;
+  }();
+  for (schedule::PlannedWebsite& w : proposed.websites) {
+    if (named.count(w.name) == 0) {
+      continue;
+    }
+    // A lock that holds is only ever lengthened, by a later locked end; anything else leaves it.
+    if (schedule::LockedUntil(w, lockNow)) {
+      if (lock && *w.blockedUntil < until) {
+        w.blockedUntil = until;
+      }
+    } else {
+      w.blockedUntil = until;
+      w.locked = lock;
+    }
+    w.blocked = true;
+  }
+  CommandOutcome outcome = WriteProposedPlan(table, stored, proposed, BlockingMode::kSaveStatuses);
+  if (outcome.Done() && outcome.message.text.empty()) {
+    outcome.message = {platform::FillMessage(platform::TranslateMessage(lock ? kLockedForMessage
+                                                                             : kBlockedForMessage),
+                                             {schedule::LocalTimeText(until, WallNow())}),
+                       platform::MessageIcon::Information};
+  }
+  return outcome;
+}
+
+CommandOutcome BlockingService::ApplyPlan(WebsiteTable& table) {
+  CommandHold hold(*this);
+  if (!hold.Held()) {
+    return CommandOutcome::Failed(hold.Failure());
+  }
+  CommandOutcome outcome;
+  outcome.change = backend_->ApplyPlan(false);
+  if (*outcome.change != HostsRewriteResult::Done) {
+    return CommandOutcome::Failed(ChangeFailure(*outcome.change), outcome.change);
+  }
+  FollowPlan(table);
+  return outcome;
 }

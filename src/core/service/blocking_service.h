@@ -19,6 +19,8 @@
 #include "core/platform/clock.h"
 #include "core/platform/file_lock.h"
 #include "core/platform/message.h"
+#include "core/schedule/plan.h"
+#include "core/schedule/plan_store.h"
 #include "core/table/website_table.h"
 
 class SettingsData;
@@ -104,6 +106,29 @@ inline constexpr const char* kCommandLockFailedMessage = HG_TRANSLATE_NOOP(
     "Messages",
     "Unable to Block or Unblock websites: the lock file %1 that keeps two commands apart cannot be "
     "made (%2). Nothing has been changed. Please make sure that its folder can be written.");
+
+// "%1" stands for the website's name, "%2" for the lock's end ("17:00", or a date and time).
+inline constexpr const char* kLockedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "%1 is locked until %2: it stays blocked until then, whoever asks. Nothing has been changed.");
+// "%1" stands for what is wrong, "%2" for the plan file's path.
+inline constexpr const char* kPlanDamagedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "The schedule of blocked websites cannot be trusted (%1). Nothing has been changed, and no "
+    "website is unblocked by it while it is so. An administrator can look at the file, or remove "
+    "it to start again without schedules and locks: %2");
+// "%1" stands for the end ("17:00", or a date and time).
+inline constexpr const char* kBlockedForMessage =
+    HG_TRANSLATE_NOOP("Messages", "Blocked until %1.");
+inline constexpr const char* kLockedForMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Blocked and locked until %1: no one can unblock these websites through the program before "
+    "then.");
+// "%1" stands for the periods as people write them.
+inline constexpr const char* kScheduleSetMessage =
+    HG_TRANSLATE_NOOP("Messages", "The schedule is set: %1.");
+inline constexpr const char* kScheduleClearedMessage = HG_TRANSLATE_NOOP(
+    "Messages", "The schedule is cleared; the website stays as it is now until it is changed.");
 
 // How long a command waits for another one, of this or another process, to finish.
 inline constexpr std::chrono::milliseconds kCommandLockWait{60000};
@@ -259,9 +284,52 @@ class BlockingService {
 
   // The message of a change of the hosts file that failed.
   static platform::Notice WriteFailure(HostsRewriteResult result);
+  // The message of a backend's failure: a lock names itself and its end.
+  platform::Notice ChangeFailure(HostsRewriteResult result) const;
+
+  // ---- The plan: schedules, timed blocks, locks ----
+  //
+  // While a plan is kept, a website that it holds is blocked or not as the plan has it in force
+  // (as the last edge or a person left it), and every command writes through the plan, so that a
+  // lock that holds is refused before anyone is asked for a password (the helper refuses it too).
+
+  // The stored plan; kNone when nothing is planned, kDamaged (with the reason) when it cannot be
+  // trusted.
+  schedule::PlanRead ReadPlan(schedule::Plan& plan, std::string& error) const;
+  // The wall clock's time now, and the instant by which the plan's locks are measured now.
+  std::time_t WallNow() const;
+  std::time_t LockNow(const schedule::Plan& plan) const;
+  // The lock on the website of this name that holds now.
+  std::optional<schedule::HeldLock> LockOn(const std::string& name) const;
+  // Takes the plan's statuses into the table's rows of planned websites (and settings.db): the
+  // table shows what is in force by the plan. True when a status changed.
+  bool FollowPlan(WebsiteTable& table);
+  // Sets the weekly periods of the rows' websites (empty: clears them). The websites take what
+  // their periods say now.
+  CommandOutcome SetSchedule(WebsiteTable& table, const std::vector<int>& rows,
+                             const std::vector<schedule::WeeklyPeriod>& periods);
+  // Blocks the rows' websites until the instant, locked when lock is set; then they are unblocked
+  // by themselves (unless their schedule says otherwise).
+  CommandOutcome BlockUntil(WebsiteTable& table, const std::vector<int>& rows, std::time_t until,
+                            bool lock);
+  // Applies the plan's edges that have passed (what the system's timer does at each edge), then
+  // follows it.
+  CommandOutcome ApplyPlan(WebsiteTable& table);
 
  private:
+  // The plan the table's marks make of the stored one: every website to be blocked or planned,
+  // with its hosts as the table has them.
+  static schedule::Plan PlanForTable(const WebsiteTable& table, const schedule::Plan& stored);
+  // Writes the proposed plan, after asking whether it lifts a lock; settles the rows on success.
+  CommandOutcome WriteProposedPlan(WebsiteTable& table, const schedule::Plan& stored,
+                                   const schedule::Plan& proposed, BlockingMode mode);
+  // The failure of a plan that cannot be read.
+  static platform::Notice PlanDamaged(const std::string& error);
+
   void SettleRows(WebsiteTable& table);
+  // Settles the rows and saves the statuses (unless mode is kReapply); a failed save is the
+  // outcome's warning.
+  void SettleAndSave(WebsiteTable& table, BlockingMode mode, CommandOutcome& outcome);
   // Takes the statuses that settings.db holds now into the settings and the table's rows
   // (another command may have changed them since they were read). Its message when it fails.
   std::optional<platform::Notice> ReloadStoredStatuses(WebsiteTable& table);
