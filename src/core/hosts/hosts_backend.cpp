@@ -42,9 +42,9 @@ HostsRewriteResult HostsFileBackend::StoredPlan(schedule::Plan& plan, bool& stor
   return HostsRewriteResult::PlanDamaged;
 }
 
-HostsRewriteResult HostsFileBackend::Keep(const schedule::Plan& plan) {
+HostsRewriteResult HostsFileBackend::Keep(const schedule::Plan& plan, bool afterEdges) {
   std::string error;
-  if (!schedule::StorePlan(plan, error)) {
+  if (!schedule::StorePlan(plan, error, afterEdges)) {
     return HostsRewriteResult::WriteFailed;
   }
   if (wakeUp_) {
@@ -180,7 +180,7 @@ HostsRewriteResult HostsFileBackend::ApplyPlan(bool guardOnly) {
   }
   const HostsRewriteResult result =
       RewriteHostsSection(hostsPath_, EntryLinesFor(section), Options());
-  return result == HostsRewriteResult::Done ? Keep(next) : result;
+  return result == HostsRewriteResult::Done ? Keep(next, true) : result;
 }
 
 std::vector<std::time_t> PlanWakeUps(const schedule::Plan& plan, std::time_t now) {

@@ -41,7 +41,7 @@ class HostsFileBackend : public BlockingBackend {
   // The stored plan under its write hold: kDamaged (with PlanDamaged) when it cannot be trusted.
   HostsRewriteResult StoredPlan(schedule::Plan& plan, bool& stored) const;
   // Stores the plan and asks for its next wake-ups.
-  HostsRewriteResult Keep(const schedule::Plan& plan);
+  HostsRewriteResult Keep(const schedule::Plan& plan, bool afterEdges = false);
   // Remove and Restore: refused while a lock holds; the plan follows what they leave.
   HostsRewriteResult ChangeUnlessLocked(HostsRewriteResult (*change)(const std::string& path));
   std::time_t Now() const;

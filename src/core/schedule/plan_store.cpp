@@ -88,7 +88,7 @@ PlanRead LoadPlan(Plan& plan, std::string& error) {
   return PlanRead::kRead;
 }
 
-bool StorePlan(const Plan& plan, std::string& error) {
+bool StorePlan(const Plan& plan, std::string& error, bool afterEdges) {
   platform::UniqueFd dir(platform::OpenStateFolder(true, error));
   if (dir.Get() < 0) {
     if (error.empty()) {
@@ -101,7 +101,7 @@ bool StorePlan(const Plan& plan, std::string& error) {
   if (::fstat(dir.Get(), &folder) == 0 && (folder.st_mode & 0555) != 0555) {
     ::fchmod(dir.Get(), (folder.st_mode & 07777) | 0555);
   }
-  if (!HasPlannedWebsites(plan)) {
+  if (!HasPlannedWebsites(plan) && (!afterEdges || plan.websites.empty())) {
     if (::unlinkat(dir.Get(), kPlanFileName, 0) != 0 && errno != ENOENT) {
       error = platform::FailureReason("cannot remove " + PlanPath(), errno);
       return false;

@@ -626,8 +626,8 @@ bool BlockingService::FollowPlan(WebsiteTable& table) {
   for (int row = 0; row < table.RowCount(); ++row) {
     const std::string name = table.Name(row);
     for (const schedule::PlannedWebsite& w : plan.websites) {
-      if (w.name != name || (w.periods.empty() && !w.blockedUntil) ||
-          w.blocked == table.IsBlocked(row) || !table.Cell(row, kColumnPending).empty()) {
+      if (w.name != name || w.blocked == table.IsBlocked(row) ||
+          !table.Cell(row, kColumnPending).empty()) {
         continue;
       }
       MarkRows(table, {row}, w.blocked ? kStatusBlocked : kStatusNotBlocked);

@@ -301,8 +301,9 @@ class BlockingService {
   std::time_t LockNow(const schedule::Plan& plan) const;
   // The lock on the website of this name that holds now.
   std::optional<schedule::HeldLock> LockOn(const std::string& name) const;
-  // Takes the plan's statuses into the table's rows of planned websites (and settings.db): the
-  // table shows what is in force by the plan. True when a status changed.
+  // Takes the plan's statuses into the table's rows of the websites it holds (and settings.db):
+  // the table shows what is in force by the plan, also after the edge that ended the last
+  // schedule or timed block. True when a status changed.
   bool FollowPlan(WebsiteTable& table);
   // Sets the weekly periods of the rows' websites (empty: clears them). The websites take what
   // their periods say now.

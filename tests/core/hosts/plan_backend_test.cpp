@@ -174,8 +174,11 @@ TEST_F(PlanBackendTest, ALockRefusesEveryChangeThatWouldLiftItUntilItsEnd) {
   now = kWednesday + 3600;
   ASSERT_EQ(backend.ApplyPlan(false), HostsRewriteResult::Done);
   EXPECT_TRUE(Section().empty());
-  EXPECT_FALSE(platform::PathExists(schedule::PlanPath()));  // nothing is planned any more
+  // Nothing is planned any more; the plan stays until a person's next change, so that the
+  // programs that show the table learn of the end.
+  EXPECT_FALSE(Stored().websites[0].blocked);
   EXPECT_EQ(backend.RemoveSection(), HostsRewriteResult::Done);
+  EXPECT_FALSE(platform::PathExists(schedule::PlanPath()));
 }
 
 // The clock set forward a day does not end a lock: it is measured by the boot's own count.
