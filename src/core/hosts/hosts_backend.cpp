@@ -150,11 +150,12 @@ HostsRewriteResult HostsFileBackend::ApplyPlan(bool guardOnly) {
   if (guardOnly && schedule::HeldLocks(stored, schedule::LockClockNow(stored, now, boot)).empty()) {
     return HostsRewriteResult::Done;
   }
-  const schedule::Plan next = schedule::ApplyPlanAt(stored, now, boot);
+  schedule::Plan next = schedule::ApplyPlanAt(stored, now, boot);
   SectionInForce inForce;
   if (const HostsRewriteResult read = ReadSection(inForce); read != HostsRewriteResult::Done) {
     return read;
   }
+  TraceWhatLocksCouldNotStop(stored, inForce, now, schedule::LockClockNow(stored, now, boot), next);
   // Only what the edges changed is changed: the hosts of a website that was blocked and is no
   // longer go (unless a website still blocked has them), those of a blocked website that are
   // missing come (back). Every other name of the section stays as it stands.
@@ -181,6 +182,30 @@ HostsRewriteResult HostsFileBackend::ApplyPlan(bool guardOnly) {
   const HostsRewriteResult result =
       RewriteHostsSection(hostsPath_, EntryLinesFor(section), Options());
   return result == HostsRewriteResult::Done ? Keep(next, true) : result;
+}
+
+void TraceWhatLocksCouldNotStop(const schedule::Plan& stored, const SectionInForce& inForce,
+                                std::time_t now, std::time_t lockNow, schedule::Plan& next) {
+  const std::vector<std::string> blocked = inForce.BlockedHosts();
+  const std::set<std::string> present(blocked.begin(), blocked.end());
+  const auto last = [&next](const char* what, const std::string& name) {
+    return !next.traces.empty() && next.traces.back().what == what &&
+           next.traces.back().name == name;
+  };
+  for (const schedule::HeldLock& lock : schedule::HeldLocks(stored, lockNow)) {
+    for (const schedule::PlannedWebsite& w : stored.websites) {
+      if (w.name == lock.name &&
+          std::any_of(w.hosts.begin(), w.hosts.end(),
+                      [&present](const std::string& h) { return present.count(h) == 0; })) {
+        schedule::AddTrace(next, {now, schedule::kTraceSectionChanged, lock.name});
+      }
+    }
+    // The clock ran ahead of the time that passed: someone set it forward.
+    constexpr std::time_t kClockSlack = 300;
+    if (now - lockNow > kClockSlack && !last(schedule::kTraceClockChanged, lock.name)) {
+      schedule::AddTrace(next, {now, schedule::kTraceClockChanged, lock.name});
+    }
+  }
 }
 
 std::vector<std::time_t> PlanWakeUps(const schedule::Plan& plan, std::time_t now) {

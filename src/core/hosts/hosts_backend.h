@@ -57,3 +57,9 @@ class HostsFileBackend : public BlockingBackend {
 // The section in force in the hosts file at path, read with options.
 HostsRewriteResult ReadHostsSection(const std::string& path, const SectionOptions& options,
                                     SectionInForce& inForce);
+
+// Adds to next the traces of what the stored plan's locks could not stop, found by an apply at
+// now: a locked website's host missing from the section in force (it is put back), the clock set
+// ahead of the boot's count of time.
+void TraceWhatLocksCouldNotStop(const schedule::Plan& stored, const SectionInForce& inForce,
+                                std::time_t now, std::time_t lockNow, schedule::Plan& next);

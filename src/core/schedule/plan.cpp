@@ -105,6 +105,28 @@ bool ReadAnchor(const platform::JsonValue& value, Plan& plan) {
   return true;
 }
 
+bool ReadTraces(const platform::JsonValue& value, Plan& plan) {
+  const std::vector<platform::JsonValue>* list = value.AsArray();
+  if (list == nullptr || list->size() > kMostTraces) {
+    return false;
+  }
+  for (const platform::JsonValue& item : *list) {
+    const std::vector<platform::JsonMember>* members = item.AsObject();
+    const std::optional<std::time_t> at = Seconds(item.Find("at"));
+    const platform::JsonValue* what = item.Find("what");
+    const platform::JsonValue* name = item.Find("name");
+    if (members == nullptr || members->size() != 3 || !at || what == nullptr ||
+        what->AsString() == nullptr ||
+        (*what->AsString() != kTraceSectionChanged && *what->AsString() != kTraceClockChanged) ||
+        name == nullptr || name->AsString() == nullptr ||
+        !PlainText(*name->AsString(), 255, true)) {
+      return false;
+    }
+    plan.traces.push_back({*at, *what->AsString(), *name->AsString()});
+  }
+  return true;
+}
+
 const PlannedWebsite* Find(const Plan& plan, std::string_view name) {
   for (const PlannedWebsite& w : plan.websites) {
     if (w.name == name) {
@@ -137,6 +159,17 @@ std::string PlanJson(const Plan& plan) {
   if (plan.appliedAt) {
     object.Number("appliedAt", static_cast<std::size_t>(*plan.appliedAt));
   }
+  if (!plan.traces.empty()) {
+    std::vector<std::string> traces;
+    for (const LockTrace& t : plan.traces) {
+      traces.push_back(platform::JsonObject()
+                           .Number("at", static_cast<std::size_t>(t.at))
+                           .Text("what", t.what)
+                           .Text("name", t.name)
+                           .Json());
+    }
+    object.Raw("traces", platform::JsonArray(traces));
+  }
   if (plan.anchor) {
     object.Raw("anchor",
                platform::JsonObject()
@@ -167,8 +200,10 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
   const platform::JsonValue* websites = value->Find("websites");
   const platform::JsonValue* appliedAt = value->Find("appliedAt");
   const platform::JsonValue* anchor = value->Find("anchor");
+  const platform::JsonValue* traces = value->Find("traces");
   if (members == nullptr ||
-      members->size() != 3u + (appliedAt != nullptr ? 1u : 0u) + (anchor != nullptr ? 1u : 0u) ||
+      members->size() != 3u + (appliedAt != nullptr ? 1u : 0u) + (anchor != nullptr ? 1u : 0u) +
+                             (traces != nullptr ? 1u : 0u) ||
       format == nullptr || format->AsString() == nullptr || *format->AsString() != kPlanFormat) {
     error = "the file is not a plan of this program";
     return false;
@@ -193,6 +228,10 @@ bool ReadPlan(std::string_view json, Plan& plan, std::string& error) {
   }
   if (anchor != nullptr && !ReadAnchor(*anchor, read)) {
     error = "the plan's count of time is not valid";
+    return false;
+  }
+  if (traces != nullptr && !ReadTraces(*traces, read)) {
+    error = "the plan's traces are not valid";
     return false;
   }
   std::set<std::string> names;
@@ -286,6 +325,15 @@ std::optional<std::time_t> NextPlanChange(const Plan& plan, std::time_t now) {
     }
   }
   return next;
+}
+
+void AddTrace(Plan& plan, LockTrace trace) {
+  plan.traces.push_back(std::move(trace));
+  if (plan.traces.size() > kMostTraces) {
+    plan.traces.erase(
+        plan.traces.begin(),
+        plan.traces.begin() + static_cast<std::ptrdiff_t>(plan.traces.size() - kMostTraces));
+  }
 }
 
 bool HasPlannedWebsites(const Plan& plan) {

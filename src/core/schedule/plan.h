@@ -6,6 +6,7 @@
 //   {"format":"korvane-hostgarde-plan","version":1,
 //    "appliedAt":1799832030,
 //    "anchor":{"boot":"6f1c…","bootSeconds":5400,"at":1799832030},
+//    "traces":[{"at":1799832100,"what":"section-changed","name":"Reddit"}],
 //    "websites":[{"name":"Reddit","hosts":["reddit.com","www.reddit.com"],"blocked":true,
 //                 "periods":"Mon-Fri 09:00-17:00","blockedUntil":1800000000,"locked":true}]}
 // "blocked" is what is in force now (as the last edge or a person left it); "periods" is written
@@ -56,11 +57,27 @@ struct ClockAnchor {
   friend bool operator==(const ClockAnchor&, const ClockAnchor&) = default;
 };
 
+// A trace of something a lock could not stop, found afterwards and kept for people to see: the
+// section changed while the lock held ("section-changed", put back when found), or the clock
+// moved away from the boot's count of time ("clock-changed").
+struct LockTrace {
+  std::time_t at = 0;
+  std::string what;
+  std::string name;  // the locked website
+
+  friend bool operator==(const LockTrace&, const LockTrace&) = default;
+};
+inline constexpr const char* kTraceSectionChanged = "section-changed";
+inline constexpr const char* kTraceClockChanged = "clock-changed";
+inline constexpr std::size_t kMostTraces = 20;
+
 struct Plan {
   // The instant up to which the edges have been applied; none before the first apply.
   std::optional<std::time_t> appliedAt;
   std::optional<ClockAnchor> anchor;
   std::vector<PlannedWebsite> websites;
+  // The newest last, at most kMostTraces.
+  std::vector<LockTrace> traces;
 
   friend bool operator==(const Plan&, const Plan&) = default;
 };
@@ -81,6 +98,9 @@ std::optional<std::time_t> LockedUntil(const PlannedWebsite& website, std::time_
 // forward never ends a lock early, and one set back only makes it last longer.
 std::time_t LockClock(const Plan& plan, std::time_t now, std::string_view boot,
                       std::int64_t bootSeconds);
+
+// Adds a trace, dropping the oldest beyond kMostTraces.
+void AddTrace(Plan& plan, LockTrace trace);
 
 // Applies the edges that came since plan.appliedAt, up to now: a website that a period's start
 // or end, or the end of a timed block, passed since then takes what must be blocked now (also

@@ -101,7 +101,8 @@ bool StorePlan(const Plan& plan, std::string& error, bool afterEdges) {
   if (::fstat(dir.Get(), &folder) == 0 && (folder.st_mode & 0555) != 0555) {
     ::fchmod(dir.Get(), (folder.st_mode & 07777) | 0555);
   }
-  if (!HasPlannedWebsites(plan) && (!afterEdges || plan.websites.empty())) {
+  // The traces of what a lock could not stop stay until they are replaced by newer ones.
+  if (!HasPlannedWebsites(plan) && (!afterEdges || plan.websites.empty()) && plan.traces.empty()) {
     if (::unlinkat(dir.Get(), kPlanFileName, 0) != 0 && errno != ENOENT) {
       error = platform::FailureReason("cannot remove " + PlanPath(), errno);
       return false;

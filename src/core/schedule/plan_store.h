@@ -31,7 +31,8 @@ PlanRead LoadPlan(Plan& plan, std::string& error);
 // plan without planned websites (HasPlannedWebsites) removes the file instead, unless afterEdges
 // and it still holds websites: the edges that ended the last schedule or timed block changed them,
 // and the programs that show them learn of it from the plan (the next change a person makes
-// removes it). False, with the reason in error, when it could not be written.
+// removes it). A plan with traces (LockTrace) stays for them. False, with the reason in error,
+// when it could not be written.
 bool StorePlan(const Plan& plan, std::string& error, bool afterEdges = false);
 
 // This boot's id and the seconds it has run, sleep included (empty and 0 when the system does not

@@ -741,6 +741,13 @@ CommandOutcome BlockingService::BlockUntil(WebsiteTable& table, const std::vecto
   return outcome;
 }
 
+std::string BlockingService::TraceText(const schedule::LockTrace& trace, std::time_t now) {
+  const char* text = trace.what == schedule::kTraceClockChanged ? kTraceClockChangedMessage
+                                                                : kTraceSectionChangedMessage;
+  return platform::FillMessage(platform::TranslateMessage(text),
+                               {trace.name, schedule::LocalTimeText(trace.at, now)});
+}
+
 CommandOutcome BlockingService::ApplyPlan(WebsiteTable& table) {
   CommandHold hold(*this);
   if (!hold.Held()) {

@@ -130,6 +130,17 @@ inline constexpr const char* kScheduleSetMessage =
 inline constexpr const char* kScheduleClearedMessage = HG_TRANSLATE_NOOP(
     "Messages", "The schedule is cleared; the website stays as it is now until it is changed.");
 
+// What a lock could not stop, found afterwards: "%1" stands for the website, "%2" for when it was
+// found.
+inline constexpr const char* kTraceSectionChangedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "While %1 was locked, its lines in the hosts file were changed (by hand, by another program "
+    "or from another system); this was found at %2 and they were put back.");
+inline constexpr const char* kTraceClockChangedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "While %1 was locked, the clock was set ahead of the time that passed (found at %2); the lock "
+    "kept its end.");
+
 // How long a command waits for another one, of this or another process, to finish.
 inline constexpr std::chrono::milliseconds kCommandLockWait{60000};
 
@@ -313,6 +324,8 @@ class BlockingService {
   // by themselves (unless their schedule says otherwise).
   CommandOutcome BlockUntil(WebsiteTable& table, const std::vector<int>& rows, std::time_t until,
                             bool lock);
+  // A trace of what a lock could not stop, for people.
+  static std::string TraceText(const schedule::LockTrace& trace, std::time_t now);
   // Applies the plan's edges that have passed (what the system's timer does at each edge), then
   // follows it.
   CommandOutcome ApplyPlan(WebsiteTable& table);

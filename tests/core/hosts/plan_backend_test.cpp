@@ -169,6 +169,13 @@ TEST_F(PlanBackendTest, ALockRefusesEveryChangeThatWouldLiftItUntilItsEnd) {
   WriteFileBytes(hosts, text);
   ASSERT_EQ(backend.ApplyPlan(true), HostsRewriteResult::Done);
   EXPECT_EQ(Section(), std::vector<std::string>{"news.example"});
+  // And it leaves a trace for people to see afterwards.
+  const std::vector<schedule::LockTrace> traces = Stored().traces;
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0], (schedule::LockTrace{now, schedule::kTraceSectionChanged, "News"}));
+  // Put back, a guard finds nothing more to trace.
+  ASSERT_EQ(backend.ApplyPlan(true), HostsRewriteResult::Done);
+  EXPECT_EQ(Stored().traces.size(), 1u);
 
   // The end: the timed block goes with its lock, and what was refused is done.
   now = kWednesday + 3600;
@@ -178,7 +185,9 @@ TEST_F(PlanBackendTest, ALockRefusesEveryChangeThatWouldLiftItUntilItsEnd) {
   // programs that show the table learn of the end.
   EXPECT_FALSE(Stored().websites[0].blocked);
   EXPECT_EQ(backend.RemoveSection(), HostsRewriteResult::Done);
-  EXPECT_FALSE(platform::PathExists(schedule::PlanPath()));
+  // It keeps only its trace then.
+  EXPECT_FALSE(schedule::HasPlannedWebsites(Stored()));
+  EXPECT_EQ(Stored().traces.size(), 1u);
 }
 
 // The clock set forward a day does not end a lock: it is measured by the boot's own count.
@@ -196,6 +205,12 @@ TEST_F(PlanBackendTest, AClockSetForwardDoesNotEndALock) {
   ASSERT_EQ(backend.ApplyPlan(false), HostsRewriteResult::Done);
   EXPECT_EQ(Section(), std::vector<std::string>{"news.example"});
   EXPECT_EQ(backend.RemoveSection(), HostsRewriteResult::Locked);
+  // The change of the clock is traced once, not at every apply.
+  ASSERT_EQ(backend.ApplyPlan(false), HostsRewriteResult::Done);
+  const std::vector<schedule::LockTrace> traces = Stored().traces;
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].what, schedule::kTraceClockChanged);
+  EXPECT_EQ(traces[0].name, "News");
 }
 
 // A plan that cannot be trusted unblocks nothing: every change stops, and the file stays.
