@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>BlockForDialog</name>
+    <message>
+        <source>No one can unblock this website in Hostgarde until the time is up, not even with the administrator&apos;s password.</source>
+        <translation>Niemand kann diese Website in Hostgarde freigeben, bevor die Zeit um ist, auch nicht mit dem Administratorpasswort.</translation>
+    </message>
+    <message>
+        <source>No one can unblock these websites in Hostgarde until the time is up, not even with the administrator&apos;s password.</source>
+        <translation>Niemand kann diese Websites in Hostgarde freigeben, bevor die Zeit um ist, auch nicht mit dem Administratorpasswort.</translation>
+    </message>
+    <message>
+        <source>%1 today</source>
+        <translation>heute %1 Uhr</translation>
+    </message>
+    <message>
+        <source>%1 tomorrow</source>
+        <translation>morgen %1 Uhr</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2, %1 Uhr</translation>
+    </message>
+    <message>
+        <source>How long to block:</source>
+        <translation>Wie lange sperren:</translation>
+    </message>
+    <message>
+        <source>2&amp;5 minutes</source>
+        <translation>2&amp;5 Minuten</translation>
+    </message>
+    <message>
+        <source>&amp;2 hours</source>
+        <translation>&amp;2 Stunden</translation>
+    </message>
+    <message>
+        <source>&amp;For</source>
+        <translation>&amp;Für</translation>
+    </message>
+    <message>
+        <source>How many minutes or hours</source>
+        <translation>Wie viele Minuten oder Stunden</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation>Stunden</translation>
+    </message>
+    <message>
+        <source>Minutes or hours</source>
+        <translation>Minuten oder Stunden</translation>
+    </message>
+    <message>
+        <source>&amp;Until</source>
+        <translation>&amp;Bis</translation>
+    </message>
+    <message>
+        <source>Time of day</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <source>&amp;Lock</source>
+        <translation>&amp;Verriegeln</translation>
+    </message>
+    <message>
+        <source>Block the websites</source>
+        <translation>Die Websites sperren</translation>
+    </message>
+    <message>
+        <source>Close it without blocking</source>
+        <translation>Schließen, ohne zu sperren</translation>
+    </message>
+    <message>
+        <source>Blocked until %1</source>
+        <translation>Gesperrt bis %1</translation>
+    </message>
+    <message>
+        <source>Block for a While - Hostgarde</source>
+        <translation>Eine Weile sperren - Hostgarde</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>Product Information</source>
@@ -707,6 +790,14 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
         <translation>Diese Zeilen liegen außerhalb des Abschnitts des Programms: Entfernen Sie sie oder setzen Sie ein # davor, um diese Namen freizugeben.</translation>
     </message>
+    <message>
+        <source>Lock this website until %1? That is more than a day, and no one can unblock it in Hostgarde before then, not even with the administrator&apos;s password.</source>
+        <translation>Diese Website bis %1 verriegeln? Das ist mehr als ein Tag, und bis dahin kann niemand sie in Hostgarde freigeben, auch nicht mit dem Administratorpasswort.</translation>
+    </message>
+    <message>
+        <source>Lock these websites until %1? That is more than a day, and no one can unblock them in Hostgarde before then, not even with the administrator&apos;s password.</source>
+        <translation>Diese Websites bis %1 verriegeln? Das ist mehr als ein Tag, und bis dahin kann niemand sie in Hostgarde freigeben, auch nicht mit dem Administratorpasswort.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -725,6 +816,116 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
     <message>
         <source>JSON File (*.json)</source>
         <translation>JSON-Datei (*.json)</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>(next day)</source>
+        <translation>(Folgetag)</translation>
+    </message>
+    <message>
+        <source>Remove this period</source>
+        <translation>Diesen Zeitraum entfernen</translation>
+    </message>
+    <message>
+        <source>Period %1</source>
+        <translation>Zeitraum %1</translation>
+    </message>
+    <message>
+        <source>Start of period %1</source>
+        <translation>Beginn von Zeitraum %1</translation>
+    </message>
+    <message>
+        <source>End of period %1</source>
+        <translation>Ende von Zeitraum %1</translation>
+    </message>
+    <message>
+        <source>Remove period %1</source>
+        <translation>Zeitraum %1 entfernen</translation>
+    </message>
+    <message>
+        <source>Blocked at these times every week:</source>
+        <translation>Jede Woche zu diesen Zeiten gesperrt:</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>Periods</source>
+        <translation>Zeiträume</translation>
+    </message>
+    <message>
+        <source>&amp;Add period</source>
+        <translation>Zeitraum &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add a period to the schedule</source>
+        <translation>Dem Zeitplan einen Zeitraum hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Clear schedule</source>
+        <translation>Zeitplan &amp;leeren</translation>
+    </message>
+    <message>
+        <source>Remove every period: no schedule</source>
+        <translation>Alle Zeiträume entfernen: kein Zeitplan</translation>
+    </message>
+    <message>
+        <source>An end before the start runs past midnight into the next day. An end of 00:00 is midnight at the end of the day.</source>
+        <translation>Ein Ende vor dem Beginn reicht über Mitternacht in den nächsten Tag. Ein Ende um 00:00 ist Mitternacht am Ende des Tages.</translation>
+    </message>
+    <message>
+        <source>Keep this schedule</source>
+        <translation>Diesen Zeitplan übernehmen</translation>
+    </message>
+    <message>
+        <source>Close it without changing the schedule</source>
+        <translation>Schließen, ohne den Zeitplan zu ändern</translation>
+    </message>
+    <message>
+        <source>Period %1 has no day: choose at least one.</source>
+        <translation>Zeitraum %1 hat keinen Tag: Wählen Sie mindestens einen.</translation>
+    </message>
+    <message>
+        <source>Period %1 starts and ends at the same time.</source>
+        <translation>Zeitraum %1 beginnt und endet zur selben Zeit.</translation>
+    </message>
+    <message>
+        <source>No schedule: nothing is blocked by the clock.</source>
+        <translation>Kein Zeitplan: Nichts wird nach der Uhr gesperrt.</translation>
+    </message>
+    <message>
+        <source>Blocked: %1</source>
+        <translation>Gesperrt: %1</translation>
+    </message>
+    <message>
+        <source>Schedule - Hostgarde</source>
+        <translation>Zeitplan - Hostgarde</translation>
+    </message>
+    <message>
+        <source>daily</source>
+        <translation>täglich</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialogs</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

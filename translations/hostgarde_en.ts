@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>BlockForDialog</name>
+    <message>
+        <source>No one can unblock this website in Hostgarde until the time is up, not even with the administrator&apos;s password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No one can unblock these websites in Hostgarde until the time is up, not even with the administrator&apos;s password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tomorrow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How long to block:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2&amp;5 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;2 hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;For</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How many minutes or hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutes or hours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Until</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time of day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block the websites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close it without blocking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block for a While - Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>Product Information</source>
@@ -665,6 +748,14 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>Those lines lie outside the program&apos;s section: remove them, or put a # in front of them, to unblock these names.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Lock this website until %1? That is more than a day, and no one can unblock it in Hostgarde before then, not even with the administrator&apos;s password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock these websites until %1? That is more than a day, and no one can unblock them in Hostgarde before then, not even with the administrator&apos;s password.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -682,6 +773,116 @@ A domain list holds domains separated by commas; each domain has at least two pa
     </message>
     <message>
         <source>JSON File (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>(next day)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove this period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Period %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start of period %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End of period %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove period %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked at these times every week:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Periods</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a period to the schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Clear schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove every period: no schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An end before the start runs past midnight into the next day. An end of 00:00 is midnight at the end of the day.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep this schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close it without changing the schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Period %1 has no day: choose at least one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Period %1 starts and ends at the same time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No schedule: nothing is blocked by the clock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule - Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialogs</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
