@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "core/platform/json.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
+#include "core/schedule/plan.h"
 #include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 #include "helper/name_caches.h"
@@ -509,6 +511,72 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
   GetBuiltinEntryLines(table.Name(0), lines);
   EXPECT_EQ(Hosts(), kForeign + "\n" + BuildHostsSection(lines));
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Blocked");
+}
+
+// A plan handed to the helper through pkexec: it is kept beside the backups with the section it
+// says, checked like a request of hosts, and while its lock holds the helper refuses every verb
+// that would lift it, naming the lock, whoever calls it.
+TEST_F(Helper, KeepsAPlanAndRefusesWhatWouldLiftItsLock) {
+  const std::time_t now = std::time(nullptr);
+  schedule::Plan plan;
+  schedule::PlannedWebsite focus;
+  focus.name = "Focus";
+  focus.hosts = {"focus.example", "www.focus.example"};
+  focus.blocked = true;
+  focus.blockedUntil = now + 3600;
+  focus.locked = true;
+  plan.websites = {focus};
+
+  // A plan with a name the section may not hold is refused whole.
+  schedule::Plan bad = plan;
+  bad.websites[0].hosts.push_back("localhost");
+  const HelperRun refused = RunHelper("plan", schedule::PlanJson(bad));
+  EXPECT_EQ(refused.exitCode, 65);
+  EXPECT_EQ(refused.answer["result"].toString(), "bad-request");
+  EXPECT_EQ(Hosts(), kForeign);
+
+  const HelperRun kept = RunHelper("plan", schedule::PlanJson(plan));
+  ASSERT_EQ(kept.exitCode, 0) << kept.output;
+  EXPECT_NE(Hosts().find("0.0.0.0 www.focus.example\n"), std::string::npos);
+  ASSERT_TRUE(platform::PathExists(backupDir + "/plan.json"));
+  const std::string written = Hosts();
+
+  schedule::Plan unlocked = plan;
+  unlocked.websites[0].blocked = false;
+  struct Case {
+    const char* verb;
+    std::string input;
+  } cases[] = {
+      {"write", "other.example\n"},
+      {"remove", ""},
+      {"restore", ""},
+      {"plan", schedule::PlanJson(unlocked)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    const HelperRun run = RunHelper(c.verb, c.input);
+    EXPECT_EQ(run.exitCode, 77);
+    EXPECT_EQ(run.answer["result"].toString(), "locked");
+    EXPECT_EQ(run.answer["lockedName"].toString(), "Focus");
+    EXPECT_EQ(run.answer["lockedUntil"].toInteger(), now + 3600);
+    EXPECT_EQ(Hosts(), written);
+  }
+
+  // Someone takes the lines out by hand: the guard puts them back.
+  WriteFileBytes("/etc/hosts", kForeign);
+  EXPECT_EQ(RunHelper("guard", "").exitCode, 0);
+  EXPECT_EQ(Hosts(), written);
+  EXPECT_EQ(RunHelper("apply", "").exitCode, 0);
+  EXPECT_EQ(Hosts(), written);
+
+  // A user's program through pkexec hears whose lock it is and until when.
+  WriteScript(binDir + "/pkexec", "exec \"$@\"");
+  HelperBackend backend(helper);
+  EXPECT_EQ(backend.RemoveSection(), HostsRewriteResult::Locked);
+  ASSERT_TRUE(backend.RefusingLock());
+  EXPECT_EQ(backend.RefusingLock()->name, "Focus");
+  EXPECT_EQ(backend.RefusingLock()->until, now + 3600);
+  EXPECT_EQ(Hosts(), written);
 }
 
 // The system's backend: a process run as root writes itself and one run by a user goes through
