@@ -798,6 +798,38 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>Lock these websites until %1? That is more than a day, and no one can unblock them in Hostgarde before then, not even with the administrator&apos;s password.</source>
         <translation>Diese Websites bis %1 verriegeln? Das ist mehr als ein Tag, und bis dahin kann niemand sie in Hostgarde freigeben, auch nicht mit dem Administratorpasswort.</translation>
     </message>
+    <message>
+        <source>%1 is locked until %2: it stays blocked until then, whoever asks. Nothing has been changed.</source>
+        <translation>%1 ist bis %2 verriegelt: Die Website bleibt bis dahin gesperrt, wer auch immer fragt. Nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The schedule of blocked websites cannot be trusted (%1). Nothing has been changed, and no website is unblocked by it while it is so. An administrator can look at the file, or remove it to start again without schedules and locks: %2</source>
+        <translation>Dem Zeitplan der gesperrten Websites kann nicht vertraut werden (%1). Nichts wurde geändert, und solange das so ist, wird durch ihn keine Website freigegeben. Ein Administrator kann sich die Datei ansehen oder sie entfernen, um ohne Zeitpläne und Verriegelungen neu zu beginnen: %2</translation>
+    </message>
+    <message>
+        <source>Blocked until %1.</source>
+        <translation>Gesperrt bis %1.</translation>
+    </message>
+    <message>
+        <source>Blocked and locked until %1: no one can unblock these websites through the program before then.</source>
+        <translation>Gesperrt und verriegelt bis %1: Bis dahin kann niemand diese Websites über das Programm freigeben.</translation>
+    </message>
+    <message>
+        <source>The schedule is set: %1.</source>
+        <translation>Der Zeitplan ist gesetzt: %1.</translation>
+    </message>
+    <message>
+        <source>The schedule is cleared; the website stays as it is now until it is changed.</source>
+        <translation>Der Zeitplan ist entfernt; die Website bleibt, wie sie jetzt ist, bis sie geändert wird.</translation>
+    </message>
+    <message>
+        <source>While %1 was locked, its lines in the hosts file were changed (by hand, by another program or from another system); this was found at %2 and they were put back.</source>
+        <translation>Während %1 verriegelt war, wurden ihre Zeilen in der Hosts-Datei geändert (von Hand, von einem anderen Programm oder aus einem anderen System); das wurde um %2 bemerkt, und sie wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>While %1 was locked, the clock was set ahead of the time that passed (found at %2); the lock kept its end.</source>
+        <translation>Während %1 verriegelt war, wurde die Uhr vorgestellt (bemerkt um %2); die Verriegelung hat ihr Ende behalten.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

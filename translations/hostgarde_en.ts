@@ -756,6 +756,38 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>Lock these websites until %1? That is more than a day, and no one can unblock them in Hostgarde before then, not even with the administrator&apos;s password.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 is locked until %2: it stays blocked until then, whoever asks. Nothing has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The schedule of blocked websites cannot be trusted (%1). Nothing has been changed, and no website is unblocked by it while it is so. An administrator can look at the file, or remove it to start again without schedules and locks: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked until %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked and locked until %1: no one can unblock these websites through the program before then.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The schedule is set: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The schedule is cleared; the website stays as it is now until it is changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>While %1 was locked, its lines in the hosts file were changed (by hand, by another program or from another system); this was found at %2 and they were put back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>While %1 was locked, the clock was set ahead of the time that passed (found at %2); the lock kept its end.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
