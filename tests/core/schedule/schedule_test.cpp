@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/platform/process.h"
+#include "core/platform/wake_timer.h"
 
 namespace {
 
@@ -250,4 +251,12 @@ TEST(CalendarEntry, AnInstantExactlyInUtc) {
       SystemdElapses("America/New_York", {schedule::CalendarEntry(Utc("2027-03-28 01:00:00"))},
                      Utc("2027-01-01 00:00:00"), 1),
       std::vector<std::time_t>{Utc("2027-03-28 01:00:00")});
+}
+
+TEST(CalendarEntry, TheSameAsTheApplyTimersDropInWrites) {
+  for (const char* instant : {"1970-01-01 00:00:00", "2027-03-28 01:00:00", "2027-10-31 01:59:59",
+                              "2028-02-29 23:59:59", "2199-12-31 23:59:59"}) {
+    SCOPED_TRACE(instant);
+    EXPECT_EQ(platform::CalendarInstant(Utc(instant)), schedule::CalendarEntry(Utc(instant)));
+  }
 }
