@@ -2,8 +2,10 @@
 # Checks the Debian package as a distribution would, then installs it on this machine, uses it
 # as an unprivileged user, and removes it again: nothing of it may be left.
 #   scripts/check-package.sh [build-dir]   (needs root: it installs the package)
-# The whole check runs in a private mount namespace with a scratch file over /etc/hosts, so that
-# the machine's own hosts file is never changed.
+# The whole check runs in a private mount namespace over a scratch copy of /etc, with a scratch
+# file as /etc/hosts, so that nothing of the machine's own /etc is changed (the package's
+# configuration, its systemd units' links, the hosts file). systemd need not run: the units are
+# checked and enabled offline, and started only where it runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$(cd "${1:-$root/build-package}" 2>/dev/null && pwd || echo "${1:-$root/build-package}")"
@@ -17,7 +19,9 @@ fi
 
 deb="$HG_CHECK_DEB"
 scratch="$(mktemp -d)"
-trap 'umount /etc/hosts 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'umount /etc/hosts 2>/dev/null || true; umount /etc 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cp -a /etc "$scratch/etc"
+mount --bind "$scratch/etc" /etc
 printf '127.0.0.1 localhost\n192.0.2.7 printer.lan\n' > "$scratch/hosts"
 cp "$scratch/hosts" "$scratch/hosts.before"
 mount --bind "$scratch/hosts" /etc/hosts
@@ -37,6 +41,40 @@ echo "== install"
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
 files="$(dpkg -L korvane-hostgarde)"
+
+echo "== systemd units"
+unitdir="$(pkg-config --variable=systemdsystemunitdir systemd)"
+units="korvane-hostgarde-apply.service korvane-hostgarde-apply.timer korvane-hostgarde-guard.service
+       korvane-hostgarde-guard.path"
+unit_paths=()
+for unit in $units; do
+  grep -qx "$unitdir/$unit" <<< "$files" || fail "$unitdir/$unit is not in the package"
+  unit_paths+=("$unitdir/$unit")
+done
+# The helper writes the timer's calendar into a drop-in where systemd runs; here one as it writes
+# it stands in, and a new file that a stopped helper left beside it.
+dropin_dir=/etc/systemd/system/korvane-hostgarde-apply.timer.d
+mkdir -p "$dropin_dir"
+printf '[Timer]\nOnCalendar=\nOnCalendar=hourly\nOnCalendar=2030-01-01 00:00:00 UTC\n' \
+  > "$dropin_dir/10-plan.conf"
+touch "$dropin_dir/10-plan.conf_Ab12Cd"
+if ! SYSTEMD_COLORS=0 systemd-analyze verify --man=no "${unit_paths[@]}" > "$scratch/verify.txt" 2>&1 ||
+   [ -s "$scratch/verify.txt" ]; then
+  cat "$scratch/verify.txt" >&2
+  fail "systemd-analyze verify does not take the installed units as they are"
+fi
+links="timers.target.wants/korvane-hostgarde-apply.timer paths.target.wants/korvane-hostgarde-guard.path
+       multi-user.target.wants/korvane-hostgarde-apply.service"
+for link in $links; do
+  [ "$(readlink "/etc/systemd/system/$link")" = "$unitdir/${link#*/}" ] || fail "$link is not enabled"
+  [ "$(systemctl is-enabled "${link#*/}")" = enabled ] || fail "systemctl: ${link#*/} is not enabled"
+done
+if [ -d /run/systemd/system ]; then
+  systemctl is-active --quiet korvane-hostgarde-apply.timer korvane-hostgarde-guard.path ||
+    fail "the timer and the path unit were not started"
+else
+  echo "(systemd does not run here: the units are not started)"
+fi
 
 echo "== polkit actions"
 # pkexec picks the action by the helper's path and its first argument: each verb has its own, and
@@ -94,15 +132,22 @@ cmp -s "$state/hosts.original" "$scratch/hosts.before" || fail "the original cop
 apt-get remove -y -qq korvane-hostgarde >/dev/null
 cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
 [ -f "$state/hosts.original" ] || fail "a plain remove took the copies of the hosts file"
+for link in $links; do
+  [ ! -L "/etc/systemd/system/$link" ] || fail "a plain remove left $link"
+done
+[ ! -e "$dropin_dir" ] || fail "a plain remove left $dropin_dir"
 apt-get purge -y -qq korvane-hostgarde >/dev/null
 cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
 [ ! -e "$state" ] || fail "left behind: $state"
 left=""
 while IFS= read -r path; do
-  if [ -f "$path" ] || [ -L "$path" ]; then
+  # A folder reached through a link (/lib on a merged /usr) is the system's, not the package's.
+  if { [ -f "$path" ] || [ -L "$path" ]; } && [ ! -d "$path" ]; then
     left="$left $path"
   fi
 done <<< "$files"
 [ -z "$left" ] || fail "left behind:$left"
 [ ! -e /etc/korvane-hostgarde ] || fail "left behind: /etc/korvane-hostgarde"
+left="$(find /etc/systemd /var/lib/systemd -name '*korvane-hostgarde*' 2>/dev/null)"
+[ -z "$left" ] || fail "left behind: $left"
 echo "check-package: the package installs, works as a user and leaves nothing behind"

@@ -13,7 +13,7 @@ packages=(
   xvfb xauth libxcb1-dev libx11-dev fonts-dejavu-core clang-format
   util-linux pkexec
   librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
-  libxml2-utils dnsmasq-base
+  libxml2-utils dnsmasq-base systemd
 )
 
 missing=()
