@@ -129,6 +129,14 @@ grep -q "Korvane Hostgarde Start" /etc/hosts || fail "blocking wrote no section"
 [ "$(stat -c %a "$state")" = 700 ] || fail "the backup folder is not 0700"
 [ "$(stat -c %a "$state/hosts.original")" = 600 ] || fail "the original copy is not 0600"
 cmp -s "$state/hosts.original" "$scratch/hosts.before" || fail "the original copy is not the hosts file"
+# The services' commands, run as systemd runs them: with no plan kept, they change nothing.
+cp /etc/hosts "$scratch/hosts.blocked"
+for unit in korvane-hostgarde-apply.service korvane-hostgarde-guard.service; do
+  command="$(sed -n 's/^ExecStart=//p' "$unitdir/$unit")"
+  # shellcheck disable=SC2086
+  $command </dev/null >"$scratch/service.txt" || fail "$unit: $command fails: $(cat "$scratch/service.txt")"
+  cmp -s /etc/hosts "$scratch/hosts.blocked" || fail "$unit: $command changed the hosts file"
+done
 apt-get remove -y -qq korvane-hostgarde >/dev/null
 cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
 [ -f "$state/hosts.original" ] || fail "a plain remove took the copies of the hosts file"
