@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
   std::string hostsPath;
   GetHostsFilePath(hostsPath);
   HostsFileBackend hostsFile(hostsPath);
+  // After each change of the plan, the system's timer is set to its next edges.
+  hostsFile.SetWakeUp(SystemTimerWakeUp());
 
   HostsRewriteResult result = HostsRewriteResult::Done;
   size_t names = 0;

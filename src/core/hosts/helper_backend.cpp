@@ -211,7 +211,9 @@ std::unique_ptr<BlockingBackend> SystemBackend() {
   std::string hostsPath;
   GetHostsFilePath(hostsPath);
   if (::geteuid() == 0) {
-    return std::make_unique<HostsFileBackend>(hostsPath);
+    auto backend = std::make_unique<HostsFileBackend>(hostsPath);
+    backend->SetWakeUp(SystemTimerWakeUp());
+    return backend;
   }
   return std::make_unique<HelperBackend>(platform::HelperProgram());
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <set>
 #include <utility>
 
 #include "core/hosts/backup.h"
 #include "core/platform/file.h"
 #include "core/platform/paths.h"
+#include "core/platform/wake_timer.h"
 #include "core/schedule/plan_store.h"
 
 HostsFileBackend::HostsFileBackend(std::string hostsPath, std::optional<SectionOptions> options)
@@ -313,4 +315,14 @@ HostsRewriteResult HostsFileBackend::PreviewRestore(RestoreSummary& summary) {
 HostsRewriteResult HostsFileBackend::ListBackups(std::vector<std::string>& backups) {
   backups = KeptHostsBackups();
   return HostsRewriteResult::Done;
+}
+
+HostsFileBackend::WakeUp SystemTimerWakeUp() {
+  return [](const std::vector<std::time_t>& instants) {
+    std::string error;
+    if (!platform::ScheduleApplyAt(instants, error)) {
+      std::cerr << "hostgarde: the timer of the plan's next edges could not be set: " << error
+                << "\n";
+    }
+  };
 }

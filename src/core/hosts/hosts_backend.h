@@ -63,3 +63,7 @@ HostsRewriteResult ReadHostsSection(const std::string& path, const SectionOption
 // ahead of the boot's count of time.
 void TraceWhatLocksCouldNotStop(const schedule::Plan& stored, const SectionInForce& inForce,
                                 std::time_t now, std::time_t lockNow, schedule::Plan& next);
+
+// The wake-up of the system's timer (platform::ScheduleApplyAt): a failure is told on standard
+// error (the system's journal, for the units), and the timer's hourly run still applies the plan.
+HostsFileBackend::WakeUp SystemTimerWakeUp();
