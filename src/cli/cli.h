@@ -5,6 +5,8 @@
 // plain library; the executable only hands it the arguments and the terminal.
 #pragma once
 
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -72,6 +74,25 @@ std::vector<int> RowsNamed(const WebsiteTable& table, std::string_view name);
 // The names close to name, nearest first, at most five: those that hold it or are held in it
 // (for three characters or more) and those within a few typing errors, ASCII case ignored.
 std::vector<std::string> CloseNames(std::string_view name, const std::vector<std::string>& names);
+
+// The longest a block --for or --until may last.
+inline constexpr std::chrono::hours kLongestBlock{7 * 24};
+
+// How long a block lasts, as --for takes it: hours and minutes ("25m", "2h", "1h30m", "90m").
+// False, with the reason for people, for anything else, for no time and for more than
+// kLongestBlock.
+bool ParseDuration(std::string_view text, std::chrono::minutes& duration, std::string& error);
+
+// When a block ends, as --until takes it, in local time: "HH:MM" today, or tomorrow when today's
+// has come by now; "YYYY-MM-DD HH:MM". A time that the wall clock skips (as it jumps forward) is
+// reached at the jump; one it shows twice (as it goes back), the first time. False, with the
+// reason for people, for anything else, for an end that has passed and for one further away than
+// kLongestBlock.
+bool ParseEndTime(std::string_view text, std::time_t now, std::time_t& until, std::string& error);
+
+// The end of a block as people read it beside now: "17:00 today", "2027-01-14 09:00 tomorrow",
+// "2027-01-16 09:00".
+std::string EndText(std::time_t until, std::time_t now);
 
 // Where a run writes and how it asks for the login password.
 struct Console {

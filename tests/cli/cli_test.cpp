@@ -1,7 +1,10 @@
 // The command line's words without a process: what it accepts, what it refuses as a usage error,
-// the names it offers for a mistyped one, and its help.
+// the names it offers for a mistyped one, its help, and the durations and times of a block.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,23 @@
 
 using cli::Arguments;
 using cli::Verb;
+
+namespace {
+
+// The ends of blocks are read in local time: Berlin's, with its changes of daylight-saving time.
+struct BerlinTime : ::testing::Environment {
+  void SetUp() override {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kBerlin =
+    ::testing::AddGlobalTestEnvironment(new BerlinTime);
+
+// Wednesday 13 January 2027, 10:20:30 in Berlin (CET).
+constexpr std::time_t kWednesday = 1799832030;
+
+}  // namespace
 
 TEST(ParseArguments, CommandsAndTheirOptionsAnywhere) {
   struct Case {
@@ -147,5 +167,110 @@ TEST(WebsiteNames, MatchIgnoringCaseAndOfferTheCloseOnes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cli::CloseNames(c.typed, names), c.close) << c.typed;
+  }
+}
+
+TEST(BlockTimes, DurationsInHoursAndMinutes) {
+  struct Case {
+    const char* text;
+    int minutes;       // 0: refused
+    const char* says;  // the reason of a refusal
+  } cases[] = {
+      {"25m", 25, ""},
+      {"2h", 120, ""},
+      {"1h30m", 90, ""},
+      {"90m", 90, ""},
+      {"1H30M", 90, ""},
+      {"1h90m", 150, ""},
+      {"168h", 7 * 24 * 60, ""},  // seven days is the longest
+      {"10080m", 7 * 24 * 60, ""},
+      {"0m", 0, "--for 0m is no time at all"},
+      {"0h0m", 0, "is no time at all"},
+      {"-5m", 0, "--for -5m is negative"},
+      {"169h", 0, "--for 169h is longer than a block may last: at most 7 days (168h)"},
+      {"168h1m", 0, "longer than a block may last"},
+      {"10081m", 0, "longer than a block may last"},
+      {"99999999999999999999999h", 0, "longer than a block may last"},  // no overflow
+      {"25", 0, "--for takes hours and minutes, as in 25m, 2h or 1h30m, not \"25\""},
+      {"1d", 0, "takes hours and minutes"},
+      {"1.5h", 0, "takes hours and minutes"},
+      {"30m1h", 0, "takes hours and minutes"},  // hours come first
+      {"1h1h", 0, "takes hours and minutes"},
+      {"25 m", 0, "takes hours and minutes"},
+      {"h", 0, "takes hours and minutes"},
+      {"-m", 0, "takes hours and minutes"},
+      {"", 0, "takes hours and minutes"},
+  };
+  for (const Case& c : cases) {
+    std::chrono::minutes duration{-1};
+    std::string error;
+    const bool read = cli::ParseDuration(c.text, duration, error);
+    EXPECT_EQ(read, c.minutes != 0) << c.text << ": " << error;
+    if (read) {
+      EXPECT_EQ(duration.count(), c.minutes) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+    }
+  }
+}
+
+// The end of a block by the wall clock: a time of day is today's until it has come, then
+// tomorrow's; a date and time must lie ahead, within seven days. On the nights the clock changes,
+// a skipped time ends at the jump and a time shown twice ends the first time.
+TEST(BlockTimes, EndsInLocalTime) {
+  constexpr std::time_t kSpringNight = 1806190200;  // Sunday 28 March 2027, 00:30 CET
+  constexpr std::time_t kAutumnDay = 1824890400;    // Saturday 30 October 2027, 12:00 CEST
+  struct Case {
+    const char* text;
+    std::time_t now;
+    std::time_t until;  // 0: refused
+    const char* says;   // EndText, or the reason of a refusal
+  } cases[] = {
+      {"17:00", kWednesday, 1799856000, "17:00 today"},
+      {"10:21", kWednesday, kWednesday + 30, "10:21 today"},
+      // Today's has come (10:20:00 is before 10:20:30): tomorrow's.
+      {"10:20", kWednesday, 1799918400, "2027-01-14 10:20 tomorrow"},
+      {"09:00", kWednesday, 1799913600, "2027-01-14 09:00 tomorrow"},
+      {"00:00", kWednesday, 1799881200, "2027-01-14 00:00 tomorrow"},
+      {"2027-01-14 09:00", kWednesday, 1799913600, "2027-01-14 09:00 tomorrow"},
+      {"2027-01-20 10:20", kWednesday, 1800436800, "2027-01-20 10:20"},
+      // The clock jumps from 02:00 to 03:00 CEST: 02:30 is reached at the jump.
+      {"02:30", kSpringNight, 1806195600, "03:00 today"},
+      {"2027-03-28 02:30", kSpringNight, 1806195600, "03:00 today"},
+      {"12:00", kSpringNight, 1806228000, "12:00 today"},
+      // The clock goes back from 03:00 CEST to 02:00 CET: 02:30 first comes in CEST.
+      {"2027-10-31 02:30", kAutumnDay, 1824942600, "2027-10-31 02:30 tomorrow"},
+      {"2027-01-13 10:00", kWednesday, 0,
+       "--until 2027-01-13 10:00 has passed: it is 2027-01-13 10:20 now"},
+      {"2027-01-13 10:20", kWednesday, 0, "has passed"},
+      {"2026-12-31 23:59", kWednesday, 0, "has passed"},
+      {"2027-01-20 10:21", kWednesday, 0,
+       "--until 2027-01-20 10:21 is further away than a block may last: at most 7 days"},
+      {"2072-01-14 09:00", kWednesday, 0, "further away than a block may last"},
+      {"2027-02-29 09:00", kWednesday, 0, "--until 2027-02-29 09:00: there is no such date"},
+      {"2027-13-01 09:00", kWednesday, 0, "no such date"},
+      {"2027-01-00 09:00", kWednesday, 0, "no such date"},
+      {"24:00", kWednesday, 0,
+       "--until takes a time of day, HH:MM, or a date and a time, \"YYYY-MM-DD HH:MM\" (local "
+       "time), not \"24:00\""},
+      {"10:60", kWednesday, 0, "takes a time of day"},
+      {"9:00", kWednesday, 0, "takes a time of day"},
+      {"17:00:00", kWednesday, 0, "takes a time of day"},
+      {"2027-01-14T09:00", kWednesday, 0, "takes a time of day"},
+      {"2027-01-14  9:00", kWednesday, 0, "takes a time of day"},
+      {"tomorrow", kWednesday, 0, "takes a time of day"},
+      {"", kWednesday, 0, "takes a time of day"},
+  };
+  for (const Case& c : cases) {
+    std::time_t until = 0;
+    std::string error;
+    const bool read = cli::ParseEndTime(c.text, c.now, until, error);
+    EXPECT_EQ(read, c.until != 0) << c.text << ": " << error;
+    if (read) {
+      EXPECT_EQ(until, c.until) << c.text;
+      EXPECT_EQ(cli::EndText(until, c.now), c.says) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+    }
   }
 }
