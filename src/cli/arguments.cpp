@@ -28,6 +28,9 @@ constexpr VerbWord kVerbs[] = {
     {"remove-section", Verb::kRemoveSection},
     {"restore", Verb::kRestore},
     {"export", Verb::kExport},
+    {"schedule", Verb::kSchedule},
+    {"schedules", Verb::kSchedules},
+    {"lock", Verb::kLock},
     {"help", Verb::kHelp},
 };
 
@@ -39,10 +42,28 @@ same settings (settings.db) and the same section of /etc/hosts as the window.
 Commands:
   list                 every website with its status (custom websites first)
   block NAME...        block the websites with these names
+  block --for DURATION [--lock] NAME...
+                       block them for a while, then unblock them by themselves (unless
+                       their schedule says otherwise): DURATION in hours and minutes, as in
+                       25m, 2h, 1h30m or 90m, at most 7 days
+  block --until TIME [--lock] NAME...
+                       block them until TIME, local time: HH:MM (today, or tomorrow when
+                       it has passed) or "YYYY-MM-DD HH:MM", at most 7 days from now
   unblock NAME...      unblock the websites with these names
   block-all            block every website
   unblock-all          unblock every website
-  apply                write the hosts file's section anew from the stored statuses
+  schedule NAME PERIODS
+                       block the website by the clock, in the weekly PERIODS (one
+                       argument): "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00",
+                       "Sat,Sun 22:00-06:00" (over midnight), "daily 21:00-23:00"
+  schedule NAME --clear
+                       take the website's schedule away; it stays as it is now
+  schedules            every website with a schedule or a timed block: its periods,
+                       whether it is blocked now, until when, and whether it is locked
+  lock                 the websites that are locked, and until when
+  apply                apply the changes of the schedules and timed blocks that have come
+                       since they were last applied (from cron where the system has no
+                       timer), then write the hosts file's section anew from the statuses
   verify               ask the system's resolver for every blocked host: each must resolve
                        to 0.0.0.0 (and :: unless blockIPv6 = false) and nothing else
   status               compare the hosts file's section with the one the table would write,
@@ -59,13 +80,24 @@ Commands:
 
 Names match a website's name ignoring case ("youtube" is YouTube); put a name with blanks in
 quotes. An unknown name changes nothing and lists the names close to it. block, unblock,
-block-all, unblock-all and apply then check what they wrote, as verify does.
+block-all, unblock-all, schedule and apply then check what they wrote, as verify does.
+
+Schedules, timed blocks and locks are kept by root beside the copies of the hosts file
+(plan.json), and the system's timer applies them as each period starts and ends; where there is
+no timer, run "hostgarde-cli apply" from cron every few minutes. A lock holds until its end,
+whoever asks: unblock, unblock-all, remove-section and restore are refused while it holds.
 
 Options:
   --json               print one JSON object for programs instead of text for people
   --password-file FILE the login password, on the first line of FILE
-  --no-verify          block, unblock, block-all, unblock-all, apply: do not check afterwards
+  --no-verify          block, unblock, block-all, unblock-all, schedule, apply: do not check
+                       afterwards
   --yes                restore: restore without asking
+  --for DURATION       block: for this long, then unblocked by itself
+  --until TIME         block: until then, then unblocked by itself
+  --lock               block --for, block --until: lock the block, so that nothing unblocks
+                       these websites before it ends
+  --clear              schedule: take the website's schedule away
   -h, --help           print this help
   --version            print the version
 
@@ -84,13 +116,15 @@ Exit codes:
   1   a blocked name still resolves elsewhere, or does not answer; status: the section differs;
       restore: the answer was not yes
   64  the command line is wrong; restore without --yes and without a terminal
-  65  no website has a given name
+  65  no website has a given name; the periods, the duration or the time cannot be read or
+      are refused; the schedules' file (plan.json) cannot be trusted
   66  the password file or the hosts file cannot be read; restore: no copy from before the first
       block is kept
   73  the report or settings.db cannot be created, the hosts file cannot be replaced or its copy
       cannot be kept
   74  settings.db cannot be read or the statuses were not saved; the hosts file cannot be written
-  75  another program kept changing the hosts file
+  75  another program kept changing the hosts file; a website is locked: the command would
+      unblock it before its lock ends (try again after it)
   77  the login password is missing or wrong, or cannot be read from settings.db; the
       administrator's password prompt was cancelled
 )";
@@ -149,7 +183,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 bool Arguments::Writes() const {
   return verb == Verb::kBlock || verb == Verb::kUnblock || verb == Verb::kBlockAll ||
          verb == Verb::kUnblockAll || verb == Verb::kApply || verb == Verb::kAdopt ||
-         verb == Verb::kRemoveSection || verb == Verb::kRestore;
+         verb == Verb::kRemoveSection || verb == Verb::kRestore || verb == Verb::kSchedule;
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
@@ -172,6 +206,10 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       parsed.yes = true;
     } else if (arg == "--no-verify") {
       noVerify = true;
+    } else if (arg == "--lock") {
+      parsed.lock = true;
+    } else if (arg == "--clear") {
+      parsed.clear = true;
     } else if (arg == "-h" || arg == "--help") {
       help = true;
     } else if (arg == "--version") {
@@ -182,6 +220,14 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       }
     } else if (IsOptionWithValue(arg, "--format")) {
       if (!TakeValue(args, i, "--format", format, error)) {
+        return false;
+      }
+    } else if (IsOptionWithValue(arg, "--for")) {
+      if (!TakeValue(args, i, "--for", parsed.blockFor, error)) {
+        return false;
+      }
+    } else if (IsOptionWithValue(arg, "--until")) {
+      if (!TakeValue(args, i, "--until", parsed.blockUntil, error)) {
         return false;
       }
     } else {
@@ -214,6 +260,16 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       }
       parsed.names = operands;
       break;
+    case Verb::kSchedule:
+      if (parsed.clear ? operands.size() != 1 : operands.size() != 2) {
+        error = parsed.clear ? "schedule --clear needs the name of one website"
+                             : "schedule needs the name of one website and its periods, in one "
+                               "argument (\"Mon-Fri 09:00-17:00\"), or --clear";
+        return false;
+      }
+      parsed.names = {operands.front()};
+      parsed.periods = parsed.clear ? "" : operands.back();
+      break;
     case Verb::kExport:
       if (operands.size() != 1) {
         error = "export needs one file";
@@ -243,6 +299,22 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
   }
   if (format && parsed.verb != Verb::kExport) {
     error = "--format belongs to export";
+    return false;
+  }
+  if ((parsed.blockFor || parsed.blockUntil) && parsed.verb != Verb::kBlock) {
+    error = std::string(parsed.blockFor ? "--for" : "--until") + " belongs to block";
+    return false;
+  }
+  if (parsed.blockFor && parsed.blockUntil) {
+    error = "block takes --for or --until, not both";
+    return false;
+  }
+  if (parsed.lock && !parsed.blockFor && !parsed.blockUntil) {
+    error = "--lock belongs to block --for or block --until";
+    return false;
+  }
+  if (parsed.clear && parsed.verb != Verb::kSchedule) {
+    error = "--clear belongs to schedule";
     return false;
   }
   const bool checksAfter = parsed.Writes() && parsed.verb != Verb::kAdopt &&

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/password.h"
+#include "core/catalogue/ascii.h"
 #include "core/catalogue/site_status.h"
 #include "core/hosts/compare.h"
 #include "core/hosts/helper_backend.h"
@@ -17,6 +18,9 @@
 #include "core/platform/message.h"
 #include "core/platform/paths.h"
 #include "core/report/report.h"
+#include "core/schedule/plan.h"
+#include "core/schedule/plan_store.h"
+#include "core/schedule/schedule.h"
 #include "core/service/blocking_service.h"
 #include "core/settings/settings_data.h"
 
@@ -56,6 +60,12 @@ const char* VerbWordOf(Verb verb) {
       return "restore";
     case Verb::kExport:
       return "export";
+    case Verb::kSchedule:
+      return "schedule";
+    case Verb::kSchedules:
+      return "schedules";
+    case Verb::kLock:
+      return "lock";
     case Verb::kHelp:
       return "help";
     case Verb::kVersion:
@@ -140,13 +150,46 @@ std::string VerifyJson(const VerifyReport& report) {
       .Json();
 }
 
+// A website of the plan as schedule and schedules tell it: its periods, whether it is blocked
+// now, the end of its timed block, and whether a lock holds.
+struct PlannedState {
+  std::string name;
+  std::string periods;  // as ParsePeriods reads them; empty for none
+  bool blocked = false;
+  std::optional<std::time_t> until;
+  bool locked = false;
+
+  static PlannedState Of(const schedule::PlannedWebsite& website, std::time_t lockNow) {
+    return {website.name, schedule::PeriodsText(website.periods), website.blocked,
+            website.blockedUntil, schedule::LockedUntil(website, lockNow).has_value()};
+  }
+  std::string Json() const {
+    return JsonObject()
+        .Text("name", name)
+        .Text("periods", periods)
+        .Bool("blocked", blocked)
+        .Raw("blockedUntil", until ? std::to_string(std::max<std::time_t>(*until, 0)) : "null")
+        .Bool("locked", locked)
+        .Json();
+  }
+};
+
 // One run: what it prints, the messages of the core, and the state it works on. The core's
 // messages are printed; the service's questions are answered at the terminal or by --yes.
 class Session : public platform::MessageSink, public CommandCaller {
  public:
-  Session(const Arguments& args, const Console& console)
-      : args_(args), console_(console), backend_(SystemBackend()), service_(settings_, *backend_) {
+  Session(const Arguments& args, const Console& console, const Workspace& workspace)
+      : args_(args),
+        console_(console),
+        ownBackend_(workspace.backend != nullptr ? nullptr : SystemBackend()),
+        service_(settings_, workspace.backend != nullptr ? *workspace.backend : *ownBackend_) {
     settings_.SetMessageSink(this);
+    if (!workspace.settingsFile.empty()) {
+      settings_.SetSettingsFilePath(workspace.settingsFile);
+    }
+    if (workspace.clock != nullptr) {
+      service_.SetClock(*workspace.clock);
+    }
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -199,6 +242,7 @@ class Session : public platform::MessageSink, public CommandCaller {
     }
     if (code == kExitOk) {
       service_.RefreshListStatus(table_);
+      FollowPlanInForce();
       blockedBefore_ = BlockingService::BlockedHosts(table_);
       code = RunVerb();
     }
@@ -242,6 +286,40 @@ class Session : public platform::MessageSink, public CommandCaller {
     hold_.reset();
     return service_.LastLockResult() == platform::FileLock::Result::TimedOut ? kExitTempFail
                                                                              : kExitCantCreate;
+  }
+
+  // Where a plan is kept, the table shows its websites as it has them in force: an edge may have
+  // passed since the statuses were saved (the timer applies it as root, beside settings.db). A
+  // command that writes takes them into settings.db first, under its hold, so that it never puts
+  // back what an edge changed; one that only reads shows them. Adopt, remove-section and restore
+  // take the statuses from the hosts file anyway.
+  void FollowPlanInForce() {
+    switch (args_.verb) {
+      case Verb::kAdopt:
+      case Verb::kRemoveSection:
+      case Verb::kRestore:
+      case Verb::kSchedules:
+      case Verb::kLock:
+        return;
+      default:
+        break;
+    }
+    if (hold_) {
+      service_.FollowPlan(table_);
+      return;
+    }
+    schedule::Plan plan;
+    std::string error;
+    if (service_.ReadPlan(plan, error) != schedule::PlanRead::kRead) {
+      return;
+    }
+    for (int row = 0; row < table_.RowCount(); ++row) {
+      for (const schedule::PlannedWebsite& w : plan.websites) {
+        if (w.name == table_.Name(row) && w.blocked != table_.IsBlocked(row)) {
+          table_.SetCell(row, kColumnStatus, w.blocked ? kStatusBlocked : kStatusNotBlocked);
+        }
+      }
+    }
   }
 
   int LoadSettings() {
@@ -297,16 +375,16 @@ class Session : public platform::MessageSink, public CommandCaller {
       case Verb::kList:
         return List();
       case Verb::kBlock:
+        return args_.blockFor || args_.blockUntil ? BlockForAWhile() : BlockNamed(kStatusBlocked);
       case Verb::kUnblock:
-        return BlockNamed(args_.verb == Verb::kBlock ? kStatusBlocked : kStatusNotBlocked);
+        return BlockNamed(kStatusNotBlocked);
       case Verb::kBlockAll:
       case Verb::kUnblockAll:
         BlockingService::MarkAllRows(
             table_, args_.verb == Verb::kBlockAll ? kStatusBlocked : kStatusNotBlocked);
         return Apply(BlockingMode::kSaveStatuses);
       case Verb::kApply:
-        // The stored statuses as they are: nothing new to save.
-        return Apply(BlockingMode::kReapply);
+        return ApplyWithPlan();
       case Verb::kVerify:
         return Verify(true);
       case Verb::kStatus:
@@ -319,6 +397,12 @@ class Session : public platform::MessageSink, public CommandCaller {
         return Restore();
       case Verb::kExport:
         return Export();
+      case Verb::kSchedule:
+        return Schedule();
+      case Verb::kSchedules:
+        return Schedules();
+      case Verb::kLock:
+        return Locks();
       case Verb::kHelp:
       case Verb::kVersion:
         break;
@@ -350,9 +434,9 @@ class Session : public platform::MessageSink, public CommandCaller {
     return kExitOk;
   }
 
-  int BlockNamed(const char* status) {
-    std::vector<int> rows;
-    std::vector<std::string> unknown;
+  // The rows of the websites named on the command line. False, after saying so, when a name is
+  // no website's.
+  bool NamedRows(std::vector<int>& rows) {
     std::vector<std::string> all;
     for (int row = 0; row < table_.RowCount(); ++row) {
       all.push_back(table_.Name(row));
@@ -371,17 +455,261 @@ class Session : public platform::MessageSink, public CommandCaller {
     if (!unknownJson.empty()) {
       Say("Nothing has been changed.");
       result_.Raw("unknownNames", JsonArray(unknownJson));
+      return false;
+    }
+    return true;
+  }
+
+  std::vector<std::string> NamesOf(const std::vector<int>& rows) const {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (int row : rows) {
+      if (seen.insert(table_.Name(row)).second) {
+        names.push_back(table_.Name(row));
+      }
+    }
+    return names;
+  }
+
+  int BlockNamed(const char* status) {
+    std::vector<int> rows;
+    if (!NamedRows(rows)) {
       return kExitDataErr;
     }
     BlockingService::MarkRows(table_, rows, status);
     return Apply(BlockingMode::kSaveStatuses);
   }
 
-  // Writes the section from the table's marks, settles the rows and saves the statuses (unless
-  // mode is BlockingMode::kReapply), then checks what was written.
-  int Apply(BlockingMode mode) {
-    std::vector<std::string> changed;
+  // block --for, --until: blocked until an instant of the service's clock, perhaps locked.
+  int BlockForAWhile() {
+    const std::time_t now = service_.WallNow();
+    std::time_t until = 0;
+    std::string error;
+    bool read = false;
+    if (args_.blockFor) {
+      std::chrono::minutes duration{};
+      read = ParseDuration(*args_.blockFor, duration, error);
+      until = now + std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    } else {
+      read = ParseEndTime(*args_.blockUntil, now, until, error);
+    }
+    if (!read) {
+      Say(error + ". Nothing has been changed.");
+      return kExitDataErr;
+    }
+    std::vector<int> rows;
+    if (!NamedRows(rows)) {
+      return kExitDataErr;
+    }
+    settings_.ReportUncheckedCustomSites();
+    const CommandOutcome outcome = service_.BlockUntil(table_, rows, until, args_.lock);
+    const std::vector<std::string> names = NamesOf(rows);
+    return Written(outcome, names, [&] {
+      std::string text = std::string(args_.lock ? "Blocked and locked until " : "Blocked until ") +
+                         EndText(until, now) + ": " + JoinNames(names) + ".";
+      // A lock that holds is only ever lengthened: its website stays blocked until its end.
+      for (const PlannedState& state : PlannedStates(rows)) {
+        if (state.until && *state.until != until) {
+          text += "\n" + state.name + " stays " + (state.locked ? "locked" : "blocked") +
+                  " until " + EndText(*state.until, now) + ".";
+        }
+      }
+      result_.Number("blockedUntil", static_cast<size_t>(std::max<std::time_t>(until, 0)))
+          .Bool("locked", args_.lock);
+      return text;
+    });
+  }
+
+  // What the plan holds now for the websites of the rows (each once); one it does not hold has
+  // no schedule and no timed block. They go into the JSON object too ("websites").
+  std::vector<PlannedState> PlannedStates(const std::vector<int>& rows) {
+    schedule::Plan plan;
+    std::string error;
+    service_.ReadPlan(plan, error);
+    const std::time_t lockNow = service_.LockNow(plan);
+    std::vector<PlannedState> states;
+    std::vector<std::string> json;
     std::set<std::string> seen;
+    for (int row : rows) {
+      PlannedState state{table_.Name(row), "", table_.IsBlocked(row), std::nullopt, false};
+      if (!seen.insert(state.name).second) {
+        continue;
+      }
+      for (const schedule::PlannedWebsite& w : plan.websites) {
+        if (w.name == state.name) {
+          state = PlannedState::Of(w, lockNow);
+        }
+      }
+      json.push_back(state.Json());
+      states.push_back(std::move(state));
+    }
+    result_.Raw("websites", JsonArray(json));
+    return states;
+  }
+
+  // schedule NAME PERIODS, schedule NAME --clear.
+  int Schedule() {
+    std::vector<schedule::WeeklyPeriod> periods;
+    if (!args_.clear) {
+      std::string error;
+      if (args_.periods.find_first_not_of(" \t") == std::string::npos) {
+        error =
+            "No periods were given: write them as in \"Mon-Fri 09:00-17:00\", or give "
+            "--clear to take the schedule away";
+      } else if (schedule::ParsePeriods(args_.periods, periods, error)) {
+        error.clear();
+      }
+      if (!error.empty()) {
+        Say(error + ". Nothing has been changed.");
+        return kExitDataErr;
+      }
+    }
+    std::vector<int> rows;
+    if (!NamedRows(rows)) {
+      return kExitDataErr;
+    }
+    settings_.ReportUncheckedCustomSites();
+    const CommandOutcome outcome = service_.SetSchedule(table_, rows, periods);
+    return Written(outcome, NamesOf(rows), [&] {
+      const std::time_t now = service_.WallNow();
+      std::string text;
+      for (const PlannedState& state : PlannedStates(rows)) {
+        text += (text.empty() ? "" : "\n") + state.name + ": " +
+                (state.periods.empty() ? "no schedule" : state.periods) + "; " +
+                (state.blocked ? "blocked now" : "not blocked now") +
+                (state.until ? (state.locked ? ", locked until " : ", blocked until ") +
+                                   EndText(*state.until, now)
+                             : "") +
+                ".";
+      }
+      return text;
+    });
+  }
+
+  // The plan for schedules and lock: false, after saying why, when it cannot be trusted.
+  bool ReadPlanToShow(schedule::Plan& plan) {
+    std::string error;
+    if (service_.ReadPlan(plan, error) != schedule::PlanRead::kDamaged) {
+      return true;
+    }
+    Say(PlanDamagedText(error));
+    return false;
+  }
+
+  static std::string PlanDamagedText(const std::string& error) {
+    return platform::FillMessage(platform::TranslateMessage(kPlanDamagedMessage),
+                                 {error, schedule::PlanPath()});
+  }
+
+  int Schedules() {
+    schedule::Plan plan;
+    if (!ReadPlanToShow(plan)) {
+      return kExitDataErr;
+    }
+    const std::time_t now = service_.WallNow();
+    const std::time_t lockNow = service_.LockNow(plan);
+    std::vector<PlannedState> states;
+    for (const schedule::PlannedWebsite& w : plan.websites) {
+      if (!w.periods.empty() || w.blockedUntil) {
+        states.push_back(PlannedState::Of(w, lockNow));
+      }
+    }
+    std::vector<std::string> json;
+    for (const PlannedState& state : states) {
+      json.push_back(state.Json());
+    }
+    result_.Raw("websites", JsonArray(json));
+    if (states.empty()) {
+      Print("No website has a schedule or a timed block.");
+      return kExitOk;
+    }
+    size_t width = 7;       // "Website"
+    size_t untilWidth = 5;  // "Until"
+    std::vector<std::string> untils;
+    for (const PlannedState& state : states) {
+      width = std::max(width, Width(state.name));
+      untils.push_back(state.until ? schedule::LocalTimeText(*state.until, now) : "-");
+      untilWidth = std::max(untilWidth, Width(untils.back()));
+    }
+    Print(Padded("Website", width) + "  Blocked  " + Padded("Until", untilWidth) +
+          "  Locked  Periods");
+    for (size_t i = 0; i < states.size(); ++i) {
+      const PlannedState& state = states[i];
+      Print(Padded(state.name, width) + "  " + Padded(state.blocked ? "yes" : "no", 7) + "  " +
+            Padded(untils[i], untilWidth) + "  " + Padded(state.locked ? "yes" : "no", 6) + "  " +
+            (state.periods.empty() ? "-" : state.periods));
+    }
+    return kExitOk;
+  }
+
+  int Locks() {
+    schedule::Plan plan;
+    if (!ReadPlanToShow(plan)) {
+      return kExitDataErr;
+    }
+    const std::time_t now = service_.WallNow();
+    const std::vector<schedule::HeldLock> locks = schedule::HeldLocks(plan, service_.LockNow(plan));
+    std::vector<std::string> json;
+    for (const schedule::HeldLock& lock : locks) {
+      Print(lock.name + " is locked until " + EndText(lock.until, now) + ".");
+      json.push_back(
+          JsonObject()
+              .Text("name", lock.name)
+              .Number("lockedUntil", static_cast<size_t>(std::max<std::time_t>(lock.until, 0)))
+              .Json());
+    }
+    result_.Raw("locks", JsonArray(json));
+    if (locks.empty()) {
+      Print("Nothing is locked.");
+    }
+    return kExitOk;
+  }
+
+  // apply: the plan's edges that have passed first, where a plan is kept; then the section
+  // written anew from the statuses.
+  int ApplyWithPlan() {
+    schedule::Plan plan;
+    std::string error;
+    std::vector<std::string> changed;
+    if (service_.ReadPlan(plan, error) != schedule::PlanRead::kNone) {
+      std::vector<bool> before;
+      for (int row = 0; row < table_.RowCount(); ++row) {
+        before.push_back(table_.IsBlocked(row));
+      }
+      const CommandOutcome outcome = service_.ApplyPlan(table_);
+      if (!outcome.Done()) {
+        hold_.reset();
+        SayOutcome(outcome);
+        if (const std::optional<int> code = RefusedByPlan(outcome)) {
+          return *code;
+        }
+        Say("Nothing has been changed.");
+        return HelperExitCode(outcome.change.value_or(HostsRewriteResult::ReplaceFailed));
+      }
+      std::vector<std::string> blocked;
+      std::vector<std::string> unblocked;
+      for (int row = 0; row < table_.RowCount(); ++row) {
+        if (table_.IsBlocked(row) != before[static_cast<size_t>(row)]) {
+          (table_.IsBlocked(row) ? blocked : unblocked).push_back(table_.Name(row));
+          changed.push_back(table_.Name(row));
+        }
+      }
+      if (!changed.empty()) {
+        Print("Applied the schedules and timed blocks: " +
+              (blocked.empty() ? "" : "blocked " + JoinNames(blocked)) +
+              (blocked.empty() || unblocked.empty() ? "" : "; ") +
+              (unblocked.empty() ? "" : "unblocked " + JoinNames(unblocked)) + ".");
+      }
+    }
+    // The stored statuses as they are: nothing new to save.
+    return Apply(BlockingMode::kReapply, std::move(changed));
+  }
+
+  // Writes the section from the table's marks, settles the rows and saves the statuses (unless
+  // mode is BlockingMode::kReapply), then checks what was written. changed: websites whose
+  // status changed before.
+  int Apply(BlockingMode mode, std::vector<std::string> changed = {}) {
+    std::set<std::string> seen(changed.begin(), changed.end());
     for (int row = 0; row < table_.RowCount(); ++row) {
       if (!table_.Cell(row, kColumnPending).empty() && seen.insert(table_.Name(row)).second) {
         changed.push_back(table_.Name(row));
@@ -389,20 +717,32 @@ class Session : public platform::MessageSink, public CommandCaller {
     }
     settings_.ReportUncheckedCustomSites();
     const CommandOutcome outcome = service_.PerformBlockingOperation(table_, mode);
+    return Written(outcome, changed, [&] {
+      const bool blocking = args_.verb == Verb::kBlock || args_.verb == Verb::kBlockAll;
+      if (args_.verb == Verb::kApply) {
+        return std::string("Wrote the hosts file's section from the stored statuses.");
+      }
+      if (args_.verb == Verb::kBlockAll || args_.verb == Verb::kUnblockAll) {
+        return std::string(blocking ? "Blocked" : "Unblocked") + " every website.";
+      }
+      return std::string(blocking ? "Blocked" : "Unblocked") + ": " + JoinNames(changed) + ".";
+    });
+  }
+
+  // After a command that writes the section: its message, what it did (done's line), how many
+  // websites are blocked, and the check of what was written.
+  int Written(const CommandOutcome& outcome, const std::vector<std::string>& changed,
+              const std::function<std::string()>& done) {
     hold_.reset();  // the statuses are saved: the check below need not keep others waiting
     SayOutcome(outcome);
     if (!outcome.rowsSettled) {
+      if (const std::optional<int> code = RefusedByPlan(outcome)) {
+        return *code;
+      }
       Say("Nothing has been changed.");
       return HelperExitCode(outcome.change.value_or(HostsRewriteResult::ReplaceFailed));
     }
-    const bool blocking = args_.verb == Verb::kBlock || args_.verb == Verb::kBlockAll;
-    if (args_.verb == Verb::kApply) {
-      Print("Wrote the hosts file's section from the stored statuses.");
-    } else if (args_.verb == Verb::kBlockAll || args_.verb == Verb::kUnblockAll) {
-      Print(std::string(blocking ? "Blocked" : "Unblocked") + " every website.");
-    } else {
-      Print(std::string(blocking ? "Blocked" : "Unblocked") + ": " + JoinNames(changed) + ".");
-    }
+    Print(done());
     const size_t blocked = BlockingService::BlockedCount(table_);
     Print(std::to_string(blocked) + " of " + std::to_string(table_.RowCount()) +
           " websites are blocked.");
@@ -413,6 +753,54 @@ class Session : public platform::MessageSink, public CommandCaller {
       return kExitIoErr;  // the statuses were not saved; the service said so
     }
     return verified;
+  }
+
+  // A command refused by a lock that holds, or by a plan that cannot be trusted: its exit code
+  // (their messages say that nothing has changed). Nothing for any other failure.
+  std::optional<int> RefusedByPlan(const CommandOutcome& outcome) {
+    if (outcome.change == HostsRewriteResult::Locked) {
+      if (const std::optional<schedule::HeldLock> lock = RefusingLock()) {
+        result_.Text("lockedName", lock->name)
+            .Number("lockedUntil", static_cast<size_t>(std::max<std::time_t>(lock->until, 0)));
+      }
+      return kExitTempFail;
+    }
+    if (outcome.change == HostsRewriteResult::PlanDamaged) {
+      return kExitDataErr;
+    }
+    // The service refuses a plan that cannot be trusted before it asks the backend for anything.
+    schedule::Plan plan;
+    std::string error;
+    if (!outcome.change && service_.ReadPlan(plan, error) == schedule::PlanRead::kDamaged &&
+        outcome.message.text == PlanDamagedText(error)) {
+      return kExitDataErr;
+    }
+    return std::nullopt;
+  }
+
+  // The lock that refused the command: the one the backend names; else, as the service picks it,
+  // the plan's first lock that holds on a website that unblock names, or its first lock that
+  // holds.
+  std::optional<schedule::HeldLock> RefusingLock() const {
+    if (service_.Backend().RefusingLock()) {
+      return service_.Backend().RefusingLock();
+    }
+    schedule::Plan plan;
+    std::string error;
+    if (service_.ReadPlan(plan, error) != schedule::PlanRead::kRead) {
+      return std::nullopt;
+    }
+    const std::vector<schedule::HeldLock> locks = schedule::HeldLocks(plan, service_.LockNow(plan));
+    if (args_.verb == Verb::kUnblock) {
+      for (const schedule::HeldLock& lock : locks) {
+        for (const std::string& name : args_.names) {
+          if (EqualsIgnoreAsciiCase(lock.name, name)) {
+            return lock;
+          }
+        }
+      }
+    }
+    return locks.empty() ? std::nullopt : std::optional<schedule::HeldLock>(locks.front());
   }
 
   int Verify(bool details) {
@@ -469,6 +857,9 @@ class Session : public platform::MessageSink, public CommandCaller {
       return declinedCode_;
     }
     SayOutcome(outcome);
+    if (const std::optional<int> code = RefusedByPlan(outcome)) {
+      return *code;
+    }
     if (outcome.change && *outcome.change != HostsRewriteResult::Done) {
       Say("Nothing has been changed.");
       return HelperExitCode(*outcome.change);
@@ -536,7 +927,7 @@ class Session : public platform::MessageSink, public CommandCaller {
   std::vector<std::string> messages_;
   SettingsData settings_;
   WebsiteTable table_;
-  std::unique_ptr<BlockingBackend> backend_;
+  std::unique_ptr<BlockingBackend> ownBackend_;  // none when the workspace gives one
   BlockingService service_;
   // Declared after the service: it lets go of the lock before the service goes.
   std::optional<BlockingService::CommandHold> hold_;
@@ -547,7 +938,7 @@ class Session : public platform::MessageSink, public CommandCaller {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, const Console& console) {
+int Run(const std::vector<std::string>& args, const Console& console, const Workspace& workspace) {
   Arguments parsed;
   std::string error;
   if (!ParseArguments(args, parsed, error)) {
@@ -562,7 +953,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     console.out << VersionText();
     return kExitOk;
   }
-  Session session(parsed, console);
+  Session session(parsed, console, workspace);
   return session.Run();
 }
 

@@ -16,6 +16,11 @@
 
 #include "core/table/website_table.h"
 
+class BlockingBackend;
+namespace platform {
+class Clock;
+}
+
 namespace cli {
 
 // Exit codes, as sysexits.h numbers them.
@@ -23,11 +28,14 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCheckFailed = 1;    // a name resolves elsewhere; the section differs;
                                               // restore was not confirmed
 inline constexpr int kExitUsage = 64;         // EX_USAGE
-inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that name
+inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that name; periods,
+                                              // a duration or a time that cannot be read; a
+                                              // plan that cannot be trusted
 inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: the password file, the hosts file
 inline constexpr int kExitCantCreate = 73;    // EX_CANTCREAT: a report, settings.db
 inline constexpr int kExitIoErr = 74;         // EX_IOERR: settings.db unreadable or not saved
-inline constexpr int kExitTempFail = 75;      // EX_TEMPFAIL: another program kept changing hosts
+inline constexpr int kExitTempFail = 75;      // EX_TEMPFAIL: another program kept changing hosts;
+                                              // a lock holds (it ends by itself)
 inline constexpr int kExitNoPermission = 77;  // EX_NOPERM: login password, administrator rights
 
 enum class Verb {
@@ -43,19 +51,28 @@ enum class Verb {
   kRemoveSection,
   kRestore,
   kExport,
+  kSchedule,
+  kSchedules,
+  kLock,
   kHelp,
   kVersion,
 };
 
 struct Arguments {
   Verb verb = Verb::kHelp;
-  std::vector<std::string> names;  // block, unblock: website names
+  std::vector<std::string> names;  // block, unblock, schedule: website names
   bool json = false;
   bool verify = true;  // false: --no-verify
   bool yes = false;    // restore: --yes, no question
   std::optional<std::string> passwordFile;
   int format = 0;    // export: a ReportFormat value
   std::string file;  // export: where the report goes
+  // block --for, --until: how long, or until when, as given; --lock: locked until then.
+  std::optional<std::string> blockFor;
+  std::optional<std::string> blockUntil;
+  bool lock = false;
+  std::string periods;  // schedule: the periods as given (ParsePeriods reads them)
+  bool clear = false;   // schedule --clear
 
   // The verbs that write the hosts file.
   bool Writes() const;
@@ -104,8 +121,18 @@ struct Console {
   std::function<std::optional<std::string>(const std::string& question)> askLine;
 };
 
+// What a run works on besides its terminal. Each one left empty is the process's own: the
+// system's clock, the backend of this process (SystemBackend) and settings.db where the program
+// keeps it. A test gives its own.
+struct Workspace {
+  const platform::Clock* clock = nullptr;
+  BlockingBackend* backend = nullptr;
+  std::string settingsFile;
+};
+
 // Runs one command. Returns its exit code. Every message of the core goes to console.err while
 // it runs (and into the JSON object with --json).
-int Run(const std::vector<std::string>& args, const Console& console);
+int Run(const std::vector<std::string>& args, const Console& console,
+        const Workspace& workspace = {});
 
 }  // namespace cli

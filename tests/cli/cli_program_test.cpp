@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -496,6 +497,17 @@ TEST_F(CliProgram, ExitCodesAndNothingWrittenOnAFailure) {
       {"block without a name", {"block"}, 64, "needs the name", {}},
       {"export without a format", {"export", dir_.File("r")}, 64, "needs --format", {}},
       {"an unknown name", {"block", "Redit"}, 65, "Did you mean: Reddit?", {}},
+      {"periods that cannot be read",
+       {"schedule", "Reddit", "Mon-Fri 9-17"},
+       65,
+       "\"Mon-Fri 9-17\" is not a period",
+       {}},
+      {"a block longer than 7 days",
+       {"block", "--for", "200h", "--lock", "Reddit"},
+       65,
+       "at most 7 days",
+       {}},
+      {"a lock without an end", {"block", "--lock", "Reddit"}, 64, "--lock belongs to block", {}},
       {"one unknown name among known ones",
        {"block", "Reddit", "Nonesuch"},
        65,
@@ -722,4 +734,42 @@ TEST_F(CliProgram, APasswordFileOthersMayReadIsWarnedAbout) {
                                 passwordFile + "\n";
     EXPECT_EQ(run.err, (mode & 077) != 0 ? warning : std::string()) << run.err;
   }
+}
+
+// A locked block of the portable copy run as root: its plan beside the copies of the hosts file,
+// its end by the system's clock, and its lock, which refuses an unblock with exit status 75.
+TEST_F(CliProgram, ALockedBlockKeepsItsPlanBesideTheBackups) {
+  const std::time_t before = std::time(nullptr);
+  CliRun run = Cli({"block", "--for", "2h", "--lock", "--json", "Reddit"});
+  const std::time_t after = std::time(nullptr);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const qint64 until = Json(run.out)["blockedUntil"].toInteger();
+  EXPECT_GE(until, before + 7200);
+  EXPECT_LE(until, after + 7200);
+  EXPECT_EQ(Hosts(), BlockedSection({"Reddit"}));
+  struct stat st {};
+  ASSERT_EQ(::stat((app_ + "/hosts-backups/plan.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  run = Cli({"unblock", "Reddit", "--json"});
+  EXPECT_EQ(run.exitCode, 75);
+  const QJsonObject json = Json(run.out);
+  EXPECT_EQ(json["lockedName"].toString(), "Reddit");
+  EXPECT_EQ(json["lockedUntil"].toInteger(), until);
+  EXPECT_TRUE(json["messages"].toArray()[0].toString().startsWith("Reddit is locked until "))
+      << run.out;
+  EXPECT_EQ(Hosts(), BlockedSection({"Reddit"}));
+  EXPECT_EQ(BlockedInDb(), "Reddit\n");
+
+  run = Cli({"lock", "--json"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Json(run.out)["locks"].toArray(),
+            (QJsonArray{QJsonObject{{"name", "Reddit"}, {"lockedUntil", until}}}));
+  run = Cli({"schedules", "--json"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Json(run.out)["websites"].toArray(), (QJsonArray{QJsonObject{{"name", "Reddit"},
+                                                                         {"periods", ""},
+                                                                         {"blocked", true},
+                                                                         {"blockedUntil", until},
+                                                                         {"locked", true}}}));
 }

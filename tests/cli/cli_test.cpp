@@ -93,6 +93,77 @@ TEST(ParseArguments, CommandsAndTheirOptionsAnywhere) {
   }
 }
 
+TEST(ParseArguments, SchedulesTimedBlocksAndLocks) {
+  struct Case {
+    std::vector<std::string> args;
+    Verb verb;
+    std::vector<std::string> names;
+    const char* blockFor;  // nullptr: none
+    const char* blockUntil;
+    bool lock;
+    std::string periods;
+    bool clear;
+  } cases[] = {
+      {{"block", "--for", "25m", "Reddit", "YouTube"},
+       Verb::kBlock,
+       {"Reddit", "YouTube"},
+       "25m",
+       nullptr,
+       false,
+       "",
+       false},
+      {{"block", "Reddit", "--until=2027-01-14 09:00", "--lock"},
+       Verb::kBlock,
+       {"Reddit"},
+       nullptr,
+       "2027-01-14 09:00",
+       true,
+       "",
+       false},
+      // A value that looks like an option is the option's value all the same (and refused as
+      // a duration later, with its reason).
+      {{"block", "--for", "-5m", "Reddit"},
+       Verb::kBlock,
+       {"Reddit"},
+       "-5m",
+       nullptr,
+       false,
+       "",
+       false},
+      {{"schedule", "Amazon Prime", "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00", "--no-verify"},
+       Verb::kSchedule,
+       {"Amazon Prime"},
+       nullptr,
+       nullptr,
+       false,
+       "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00",
+       false},
+      {{"schedule", "--clear", "reddit"},
+       Verb::kSchedule,
+       {"reddit"},
+       nullptr,
+       nullptr,
+       false,
+       "",
+       true},
+      {{"schedules", "--json"}, Verb::kSchedules, {}, nullptr, nullptr, false, "", false},
+      {{"lock"}, Verb::kLock, {}, nullptr, nullptr, false, "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string what = ::testing::PrintToString(c.args);
+    Arguments parsed;
+    std::string error;
+    ASSERT_TRUE(cli::ParseArguments(c.args, parsed, error)) << what << ": " << error;
+    EXPECT_EQ(parsed.verb, c.verb) << what;
+    EXPECT_EQ(parsed.names, c.names) << what;
+    EXPECT_EQ(parsed.blockFor.value_or("(none)"), c.blockFor ? c.blockFor : "(none)") << what;
+    EXPECT_EQ(parsed.blockUntil.value_or("(none)"), c.blockUntil ? c.blockUntil : "(none)") << what;
+    EXPECT_EQ(parsed.lock, c.lock) << what;
+    EXPECT_EQ(parsed.periods, c.periods) << what;
+    EXPECT_EQ(parsed.clear, c.clear) << what;
+  }
+}
+
 TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -116,6 +187,21 @@ TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
       {{"restore", "--no-verify"}, "--no-verify belongs"},
       {{"adopt", "--yes"}, "--yes belongs to restore"},
       {{"list", "--password-file"}, "needs a value"},
+      {{"block", "--for"}, "option --for needs a value"},
+      {{"block", "--for", "25m"}, "block needs the name"},
+      {{"unblock", "--for", "25m", "Reddit"}, "--for belongs to block"},
+      {{"block-all", "--until", "17:00"}, "--until belongs to block"},
+      {{"block", "--for", "25m", "--until", "17:00", "Reddit"}, "--for or --until, not both"},
+      {{"block", "--lock", "Reddit"}, "--lock belongs to block --for or block --until"},
+      {{"lock", "--lock"}, "--lock belongs to block --for"},
+      {{"schedule", "Reddit"}, "schedule needs the name of one website and its periods"},
+      // Periods not given as one argument.
+      {{"schedule", "Reddit", "Mon-Fri", "09:00-17:00"}, "in one argument"},
+      {{"schedule", "Reddit", "Mon 09:00-10:00", "--clear"}, "--clear needs the name of one"},
+      {{"unblock", "--clear", "Reddit"}, "--clear belongs to schedule"},
+      {{"schedules", "Reddit"}, "schedules takes no argument: Reddit"},
+      {{"lock", "Reddit"}, "lock takes no argument"},
+      {{"schedules", "--no-verify"}, "--no-verify belongs"},
   };
   for (const Case& c : cases) {
     Arguments parsed;
@@ -127,11 +213,35 @@ TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
 
 TEST(HelpText, DocumentsEveryCommandOptionAndExitCode) {
   const std::string help = cli::HelpText();
-  for (const char* word :
-       {"\n  list ", "\n  block NAME", "\n  unblock NAME", "\n  block-all ", "\n  unblock-all ",
-        "\n  apply ", "\n  verify ", "\n  status ", "\n  export --format html|csv|xml|json FILE",
-        "\n  adopt ", "\n  remove-section ", "\n  restore ", "\n  --yes ", "\n  --json ",
-        "\n  --password-file FILE", "\n  --no-verify ", "\n  -h, --help ", "\n  --version "}) {
+  for (const char* word : {"\n  list ",
+                           "\n  block NAME",
+                           "\n  unblock NAME",
+                           "\n  block-all ",
+                           "\n  unblock-all ",
+                           "\n  apply ",
+                           "\n  verify ",
+                           "\n  status ",
+                           "\n  export --format html|csv|xml|json FILE",
+                           "\n  adopt ",
+                           "\n  remove-section ",
+                           "\n  restore ",
+                           "\n  --yes ",
+                           "\n  --json ",
+                           "\n  --password-file FILE",
+                           "\n  --no-verify ",
+                           "\n  -h, --help ",
+                           "\n  --version ",
+                           "\n  block --for DURATION [--lock] NAME...",
+                           "\n  block --until TIME [--lock] NAME...",
+                           "\n  schedule NAME PERIODS",
+                           "\n  schedule NAME --clear",
+                           "\n  schedules ",
+                           "\n  lock ",
+                           "\n  --for DURATION ",
+                           "\n  --until TIME ",
+                           "\n  --lock ",
+                           "\n  --clear ",
+                           "from cron where the system has no\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (int code : {0, 1, 64, 65, 66, 73, 74, 75, 77}) {
