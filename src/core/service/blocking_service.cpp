@@ -278,7 +278,7 @@ CommandOutcome BlockingService::PerformBlockingOperation(WebsiteTable& table, Bl
   std::string planError;
   switch (ReadPlan(stored, planError)) {
     case schedule::PlanRead::kDamaged:
-      return CommandOutcome::Failed(PlanDamaged(planError));
+      return CommandOutcome::Failed(PlanDamaged(planError), HostsRewriteResult::PlanDamaged);
     case schedule::PlanRead::kRead:
       return WriteProposedPlan(table, stored, PlanForTable(table, stored), mode);
     case schedule::PlanRead::kNone:
@@ -483,19 +483,8 @@ CommandOutcome BlockingService::ChangeThenAdopt(WebsiteTable& table,
   if (!hold.Held()) {
     return CommandOutcome::Failed(hold.Failure());
   }
-  schedule::Plan stored;
-  std::string planError;
-  const schedule::PlanRead read = ReadPlan(stored, planError);
-  if (read == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(planError));
-  }
-  // A lock that holds keeps the section: nothing is asked of the backend (which refuses too).
-  if (read == schedule::PlanRead::kRead) {
-    const std::vector<schedule::HeldLock> locks = schedule::HeldLocks(stored, LockNow(stored));
-    if (!locks.empty()) {
-      return CommandOutcome::Failed(LockedNotice(locks.front(), WallNow()),
-                                    HostsRewriteResult::Locked);
-    }
+  if (std::optional<CommandOutcome> refused = RefusedWhileLocked()) {
+    return std::move(*refused);
   }
   const HostsRewriteResult result = (backend_->*change)();
   if (result != HostsRewriteResult::Done) {
@@ -509,7 +498,29 @@ CommandOutcome BlockingService::ChangeThenAdopt(WebsiteTable& table,
   return outcome;
 }
 
+std::optional<CommandOutcome> BlockingService::RefusedWhileLocked() const {
+  schedule::Plan stored;
+  std::string planError;
+  const schedule::PlanRead read = ReadPlan(stored, planError);
+  if (read == schedule::PlanRead::kDamaged) {
+    return CommandOutcome::Failed(PlanDamaged(planError), HostsRewriteResult::PlanDamaged);
+  }
+  // A lock that holds keeps the section: nothing is asked of the backend (which refuses too).
+  if (read == schedule::PlanRead::kRead) {
+    const std::vector<schedule::HeldLock> locks = schedule::HeldLocks(stored, LockNow(stored));
+    if (!locks.empty()) {
+      return CommandOutcome::Failed(LockedNotice(locks.front(), WallNow()),
+                                    HostsRewriteResult::Locked);
+    }
+  }
+  return std::nullopt;
+}
+
 CommandOutcome BlockingService::RemoveProgramSection(WebsiteTable& table, CommandCaller* caller) {
+  // Refused before the question: a lock is not asked about.
+  if (std::optional<CommandOutcome> refused = RefusedWhileLocked()) {
+    return std::move(*refused);
+  }
   if (caller != nullptr &&
       !caller->Confirm({Confirmation::Kind::kRemoveSection,
                         platform::TranslateMessage(kRemoveSectionQuestion), nullptr})) {
@@ -528,6 +539,10 @@ CommandOutcome BlockingService::PreviewRestore(RestoreSummary& summary) {
 
 CommandOutcome BlockingService::RestoreOriginalHostsFile(WebsiteTable& table,
                                                          CommandCaller* caller) {
+  // Refused before the preview, which may ask for the administrator's password.
+  if (std::optional<CommandOutcome> refused = RefusedWhileLocked()) {
+    return std::move(*refused);
+  }
   if (caller != nullptr) {
     RestoreSummary summary;
     CommandOutcome preview = PreviewRestore(summary);
@@ -655,7 +670,7 @@ CommandOutcome BlockingService::SetSchedule(WebsiteTable& table, const std::vect
   schedule::Plan stored;
   std::string error;
   if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(error));
+    return CommandOutcome::Failed(PlanDamaged(error), HostsRewriteResult::PlanDamaged);
   }
   const std::time_t now = WallNow();
   const std::time_t lockNow = LockNow(stored);
@@ -704,7 +719,7 @@ CommandOutcome BlockingService::BlockUntil(WebsiteTable& table, const std::vecto
   schedule::Plan stored;
   std::string error;
   if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(error));
+    return CommandOutcome::Failed(PlanDamaged(error), HostsRewriteResult::PlanDamaged);
   }
   MarkRows(table, rows, kStatusBlocked);
   const std::time_t lockNow = LockNow(stored);

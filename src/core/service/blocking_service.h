@@ -337,6 +337,8 @@ class BlockingService {
   // Writes the proposed plan, after asking whether it lifts a lock; settles the rows on success.
   CommandOutcome WriteProposedPlan(WebsiteTable& table, const schedule::Plan& stored,
                                    const schedule::Plan& proposed, BlockingMode mode);
+  // Remove and Restore: refused while a lock holds or the plan cannot be trusted.
+  std::optional<CommandOutcome> RefusedWhileLocked() const;
   // The failure of a plan that cannot be read.
   static platform::Notice PlanDamaged(const std::string& error);
 

@@ -188,7 +188,7 @@ TEST_F(PlanServiceTest, ALockRefusesEveryCommandThatWouldLiftIt) {
          edited.SetCell(Row("Focus"), kColumnKey, "other.example");
          return service.PerformBlockingOperation(edited, BlockingMode::kReapply);
        }},
-      {"Remove", [&] { return service.RemoveProgramSection(table); }},
+      {"Remove", [&] { return service.RemoveProgramSection(table, &yes); }},
       {"Restore", [&] { return service.RestoreOriginalHostsFile(table, &yes); }},
   };
   MoveTo(kWednesday + 600);
@@ -215,6 +215,9 @@ TEST_F(PlanServiceTest, ALockRefusesEveryCommandThatWouldLiftIt) {
   ASSERT_TRUE(service.SetSchedule(table, {Row("Twitch")}, night).Done());
   EXPECT_EQ(ReadFileBytes(hosts), hostsBefore);
   EXPECT_TRUE(table.IsBlocked(Row("Twitch")));
+  // Remove and Restore are refused before their question (and Restore's preview, which may ask
+  // for the administrator's password).
+  EXPECT_TRUE(answers.Texts().empty());
   EXPECT_TRUE(service.LockOn("Focus"));
   EXPECT_FALSE(service.LockOn("Reddit"));
 
