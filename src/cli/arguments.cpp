@@ -60,7 +60,9 @@ Commands:
                        take the website's schedule away; it stays as it is now
   schedules            every website with a schedule or a timed block: its periods,
                        whether it is blocked now, until when, and whether it is locked
-  lock                 the websites that are locked, and until when
+  lock                 the websites that are locked, and until when; and what a
+                       lock could not stop, found afterwards (its lines changed
+                       and put back, the clock set ahead)
   apply                apply the changes of the schedules and timed blocks that have come
                        since they were last applied (from cron where the system has no
                        timer), then write the hosts file's section anew from the statuses

@@ -662,6 +662,17 @@ class Session : public platform::MessageSink, public CommandCaller {
     if (locks.empty()) {
       Print("Nothing is locked.");
     }
+    // What locks could not stop, found afterwards: every trace the plan keeps.
+    std::vector<std::string> traces;
+    for (const schedule::LockTrace& trace : plan.traces) {
+      Print(BlockingService::TraceText(trace, now));
+      traces.push_back(JsonObject()
+                           .Number("at", static_cast<size_t>(std::max<std::time_t>(trace.at, 0)))
+                           .Text("what", trace.what)
+                           .Text("name", trace.name)
+                           .Json());
+    }
+    result_.Raw("traces", JsonArray(traces));
     return kExitOk;
   }
 

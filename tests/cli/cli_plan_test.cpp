@@ -368,13 +368,38 @@ TEST_F(CliPlan, ALockRefusesWhatWouldLiftItUntilItEnds) {
   run = Cli({"lock", "--json"});
   EXPECT_EQ(Json(run.out)["locks"].toArray(),
             (QJsonArray{QJsonObject{{"name", "Reddit"}, {"lockedUntil", 1799841600}}}));
+  EXPECT_EQ(Json(run.out)["traces"].toArray(), QJsonArray());
+
+  // Someone takes the locked lines out by hand: the next apply puts them back, and lock tells of
+  // it afterwards.
+  std::string edited;
+  std::istringstream lines(Hosts());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("reddit.com") == std::string::npos) {
+      edited += line + "\n";
+    }
+  }
+  WriteFileBytes("/etc/hosts", edited);
+  ASSERT_EQ(Cli({"apply"}).exitCode, 0);
+  EXPECT_EQ(Hosts(), BlockedSection({"Facebook", "Reddit"}));
+  run = Cli({"lock"});
+  EXPECT_EQ(
+      run.out,
+      "Reddit is locked until 13:00 today.\n"
+      "While Reddit was locked, its lines in the hosts file were changed (by hand, by another "
+      "program or from another system); this was found at 10:20 and they were put back.\n");
+  EXPECT_EQ(
+      Json(Cli({"lock", "--json"}).out)["traces"].toArray(),
+      (QJsonArray{QJsonObject{
+          {"at", static_cast<qint64>(Now())}, {"what", "section-changed"}, {"name", "Reddit"}}}));
 
   // 13:00:30: the lock has ended, by the clock alone.
   Advance(std::chrono::seconds(1799841630 - kWednesday));
   run = Cli({"lock", "--json"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Json(run.out)["locks"].toArray(), QJsonArray());
-  EXPECT_EQ(Cli({"lock"}).out, "Nothing is locked.\n");
+  // The trace stays to be seen after the lock's end.
+  EXPECT_EQ(Cli({"lock"}).out.rfind("Nothing is locked.\nWhile Reddit was locked, ", 0), 0u);
   run = Cli({"unblock", "Reddit"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Hosts(), BlockedSection({"Facebook"}));

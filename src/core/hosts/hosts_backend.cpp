@@ -125,6 +125,7 @@ HostsRewriteResult HostsFileBackend::WritePlan(const schedule::Plan& proposed) {
   schedule::Plan next = proposed;
   next.appliedAt = std::max(stored.appliedAt.value_or(now), now);
   next.anchor = stored.anchor;
+  next.traces = stored.traces;  // root's record; a program cannot change it
   next = schedule::ApplyPlanAt(next, now, boot);
   const HostsRewriteResult result =
       RewriteHostsSection(hostsPath_, EntryLinesFor(schedule::BlockedHosts(next)), Options());
