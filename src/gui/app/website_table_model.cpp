@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QStringList>
+
+#include "core/schedule/schedule.h"
 
 #include "gui/controls/cell_list_model.h"
 #include "gui/controls/list_core.h"
@@ -25,7 +28,28 @@ QString FromBytes(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString Translated(const char* text) {
+  return QCoreApplication::translate("WebsiteTableModel", text);
+}
+
 }  // namespace
+
+ListedPlan ListedPlanOf(const schedule::Plan& plan, std::time_t now, std::time_t lockNow) {
+  ListedPlan listed;
+  listed.now = now;
+  for (const schedule::PlannedWebsite& w : plan.websites) {
+    ListedPlan::Website website;
+    website.periods = w.periods;
+    if (w.blockedUntil && *w.blockedUntil > lockNow) {
+      website.blockedUntil = w.blockedUntil;
+    }
+    website.lockedUntil = schedule::LockedUntil(w, lockNow);
+    if (!website.periods.empty() || website.blockedUntil || website.lockedUntil) {
+      listed.websites[w.name] = std::move(website);
+    }
+  }
+  return listed;
+}
 
 WebsiteTableModel::WebsiteTableModel(WebsiteTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
@@ -54,8 +78,7 @@ QVariant WebsiteTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (column == kColumnStatus) {
-        const std::string& status = table_.Cell(row, kColumnStatus);
-        return QCoreApplication::translate("WebsiteTableModel", status.c_str());
+        return StatusText(row);
       }
       if (column < kWebsiteColumnCount) {
         return FromBytes(table_.Cell(row, static_cast<WebsiteColumn>(column)));
@@ -66,6 +89,8 @@ QVariant WebsiteTableModel::data(const QModelIndex& index, int role) const {
       return FromBytes(FormatColorText(column == kBackColorColumn ? colors->back : colors->text));
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+      return column < kWebsiteColumnCount ? PlanToolTip(row) : QVariant();
     case kRowImageRole:
       return column == 0 ? QVariant(0) : QVariant();
     case Qt::ForegroundRole:
@@ -90,6 +115,67 @@ QVariant WebsiteTableModel::headerData(int section, Qt::Orientation orientation,
     return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
   }
   return {};
+}
+
+const ListedPlan::Website* WebsiteTableModel::PlannedAt(int row) const {
+  const auto it = plan_.websites.find(table_.Name(row));
+  return it == plan_.websites.end() ? nullptr : &it->second;
+}
+
+QString WebsiteTableModel::StatusText(int row) const {
+  const std::string status = table_.Cell(row, kColumnStatus);
+  const ListedPlan::Website* planned = PlannedAt(row);
+  // A row that a command has marked shows what it asked for until it has run.
+  if (planned == nullptr || !table_.Cell(row, kColumnPending).empty()) {
+    return Translated(status.c_str());
+  }
+  const bool blocked = table_.IsBlocked(row);
+  QString text = blocked && planned->blockedUntil
+                     ? Translated(kBlockedUntilText)
+                           .arg(QString::fromStdString(
+                               schedule::LocalTimeText(*planned->blockedUntil, plan_.now)))
+                     : Translated(status.c_str());
+  QStringList marks;
+  if (blocked && planned->lockedUntil) {
+    marks << Translated(kLockedMark);
+  }
+  if (!planned->periods.empty()) {
+    marks << Translated(kScheduledMark);
+  }
+  if (!marks.isEmpty()) {
+    text += QStringLiteral(" (%1)").arg(marks.join(QStringLiteral(", ")));
+  }
+  return text;
+}
+
+QString WebsiteTableModel::PlanToolTip(int row) const {
+  const ListedPlan::Website* planned = PlannedAt(row);
+  if (planned == nullptr) {
+    return {};
+  }
+  QStringList lines;
+  if (!planned->periods.empty()) {
+    lines << Translated(kScheduleTipText)
+                 .arg(QString::fromStdString(schedule::PeriodsText(planned->periods)));
+  }
+  if (planned->lockedUntil) {
+    lines << Translated(kLockedUntilTipText)
+                 .arg(QString::fromStdString(
+                     schedule::LocalTimeText(*planned->lockedUntil, plan_.now)));
+  } else if (planned->blockedUntil) {
+    lines << Translated(kBlockedUntilTipText)
+                 .arg(QString::fromStdString(
+                     schedule::LocalTimeText(*planned->blockedUntil, plan_.now)));
+  }
+  return lines.join('\n');
+}
+
+void WebsiteTableModel::SetPlan(ListedPlan plan) {
+  plan_ = std::move(plan);
+  if (table_.RowCount() > 0) {
+    emit dataChanged(index(0, 0), index(table_.RowCount() - 1, kColumnStatus),
+                     {Qt::DisplayRole, Qt::ToolTipRole});
+  }
 }
 
 void WebsiteTableModel::sort(int column, Qt::SortOrder order) {

@@ -495,7 +495,10 @@ void CEnhancedListCtrl::RenumberItems() {
 bool CEnhancedListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip && !toolTipText_.empty()) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), FromBytes(ShownToolTip()), viewport());
+    // What the model tells of the row under the pointer comes first.
+    const QString row = indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+    const QString list = FromBytes(ShownToolTip());
+    QToolTip::showText(help->globalPos(), row.isEmpty() ? list : row + "\n\n" + list, viewport());
     return true;
   }
   return QTreeView::viewportEvent(event);

@@ -95,7 +95,8 @@ class CEnhancedListCtrl : public QTreeView {
   void SetHeaderHeight(int height);
   CHeaderCtrlEx* GetHeaderCtrl() const { return header_; }
 
-  // The one tooltip text of the list; an empty text shows no tooltip.
+  // The one tooltip text of the list; an empty text shows no tooltip. A row whose model gives a
+  // tooltip (Qt::ToolTipRole) shows that above it.
   void SetToolTipText(const std::string& text);
   const std::string& ToolTipText() const { return toolTipText_; }
   // A note the tooltip shows whole below its text (empty: none), such as the outcome of the last
