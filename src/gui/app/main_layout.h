@@ -34,6 +34,8 @@ inline constexpr int kCmdCopyRow = 32785;
 inline constexpr int kCmdCopyWebsite = 32786;
 inline constexpr int kCmdCopyDomains = 32787;
 inline constexpr int kCmdCopyStatus = 32788;
+inline constexpr int kCmdSchedule = 32792;
+inline constexpr int kCmdBlockFor = 32793;
 
 // The smallest size the main window can be given once it is shown.
 inline constexpr int kMinWindowWidth = 760;

@@ -50,6 +50,8 @@ constexpr int kMenuBlockBitmap = 274;
 constexpr int kMenuUnblockBitmap = 275;
 constexpr int kMenuVisitBitmap = 199;
 constexpr int kMenuCopyBitmap = 158;
+constexpr int kMenuScheduleBitmap = 282;
+constexpr int kMenuBlockForBitmap = 283;
 
 constexpr const char* kHelpToolTip =
     QT_TRANSLATE_NOOP("CQuillmereDlg", "Get more Help on using Hostgarde");
@@ -109,6 +111,8 @@ struct MenuItem {
 constexpr MenuItem kMenuItems[] = {
     {kCmdBlock, QT_TRANSLATE_NOOP("CQuillmereDlg", "Block"), kMenuBlockBitmap},
     {kCmdUnblock, QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock"), kMenuUnblockBitmap},
+    {kCmdSchedule, QT_TRANSLATE_NOOP("CQuillmereDlg", "Schedule…"), kMenuScheduleBitmap},
+    {kCmdBlockFor, QT_TRANSLATE_NOOP("CQuillmereDlg", "Block for…"), kMenuBlockForBitmap},
     {kCmdBlockAll, QT_TRANSLATE_NOOP("CQuillmereDlg", "Block All"), kMenuBlockBitmap},
     {kCmdUnblockAll, QT_TRANSLATE_NOOP("CQuillmereDlg", "Unblock All"), kMenuUnblockBitmap},
     {kCmdVisitWebsite, QT_TRANSLATE_NOOP("CQuillmereDlg", "Visit Website"), kMenuVisitBitmap},
@@ -409,6 +413,8 @@ bool CQuillmereDlg::OnInitDialog() {
   ShowMaximizedOnDesktop(*this);
   // Once, over the window: the custom websites whose stored lists are left out of the hosts file.
   settings_.ReportUncheckedCustomSites();
+  // What a lock could not stop lately, now that the window is there to show it over.
+  ShowNewTraces(plan_, service_.WallNow());
   return true;
 }
 
@@ -506,6 +512,12 @@ void CQuillmereDlg::OnCommand(int id) {
     case kIdReport:
       ExportReport();
       break;
+    case kCmdSchedule:
+      ScheduleSelectedWebsites();
+      break;
+    case kCmdBlockFor:
+      BlockSelectedWebsitesFor();
+      break;
     case kCmdVisitWebsite:
       OnMenuVisitWebsite();
       break;
@@ -574,6 +586,10 @@ void CQuillmereDlg::OpenSettings() {
   StopHostsCheckWorker();
   if (!settingsWindow_) {
     settingsWindow_ = std::make_unique<SettingsDlg>(settings_, this);
+    settingsWindow_->SetLockCheck([this](const std::string& name) { return LockedMessage(name); });
+    SettingsDlg* window = settingsWindow_.get();
+    settingsWindow_->SetScheduleCommand(
+        [this, window](const std::string& name) { ScheduleFromSettings(name, window); });
   }
   settings_.websiteListChanged = false;
   settings_.hostsRefreshNeeded = false;

@@ -12,10 +12,12 @@
 #include <QDialog>
 #include <QIcon>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/message.h"
 #include "core/report/report.h"
+#include "core/schedule/plan.h"
 #include "core/service/blocking_service.h"
 #include "core/table/website_table.h"
 #include "gui/app/main_layout.h"
@@ -44,6 +47,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 
 inline constexpr const char* kMainWindowCaption = "Korvane Hostgarde";
 inline constexpr const char* kBlockingSuccessMessage = HG_TRANSLATE_NOOP(
@@ -53,6 +57,16 @@ inline constexpr const char* kBlockingSuccessMessage = HG_TRANSLATE_NOOP(
     "applications (like your web browsers) for changes to take effect.");
 inline constexpr const char* kBlockingInProgressMessage = HG_TRANSLATE_NOOP(
     "Messages", "Website Blocking operation is in progress... Please wait for a while & try again");
+// How long after a plan's edge the window applies it itself, when no system timer has by then.
+inline constexpr int kPlanEdgeGraceSeconds = 2;
+// The longest the window's plan timer waits before it looks at the clock again: a suspend or a
+// changed clock never makes it late by more.
+inline constexpr int kPlanTimerLongestMs = 60 * 1000;
+// How long a due edge waits while a command or a window of the program is open.
+inline constexpr int kPlanRetryMs = 1000;
+// How far back, at start, the traces of what a lock could not stop are shown.
+inline constexpr std::time_t kTraceShownDays = 7;
+
 // How long a blocking command shows its marked rows before the worker starts.
 inline constexpr unsigned kMarkedRowsPauseMs = 400;
 // The exit code of a start that ends because settings.db is there but cannot be read whole, or
@@ -104,7 +118,9 @@ class CQuillmereDlg : public QDialog {
   // Rebuilds the table from the settings; the list shows it sorted by the Website column,
   // ascending.
   void RefreshListStatus();
-  // Compares the hosts file with the section the table would write and shows the bar above the
+  // Takes the plan's statuses into the table first (FollowPlan, so that an edge that has passed is
+  // never a disagreement), shows the plan in the list and sets the timer for its next edge; then
+  // compares the hosts file with the section the table would write and shows the bar above the
   // list when they differ (hides it when they agree). Nothing while a blocking command runs
   // (atWorkerEnd: it has handed its rows back and compares as it ends).
   void CompareHostsFile(bool atWorkerEnd = false);
@@ -117,6 +133,17 @@ class CQuillmereDlg : public QDialog {
   void RestoreHostsFile();
   HostsBar* HostsFileBar() const { return hostsBar_; }
   QMenu* HostsFileMenu() const { return hostsMenu_; }
+  // ---- The plan: schedules, timed blocks, locks ----
+
+  // The timer of the plan's next edge (single shot; inactive while nothing is planned). When the
+  // edge is due and the plan has not been applied past it (by the system's timer), the window
+  // applies it on a worker (BlockingService::ApplyPlan), then follows the plan and compares.
+  QTimer* PlanTimer() const { return planTimer_; }
+  // The edge the timer waits for.
+  std::optional<std::time_t> PlanEdge() const { return planEdge_; }
+  // The message that refuses a change of the website of this name while its lock holds.
+  std::optional<std::string> LockedMessage(const std::string& name) const;
+
   // The table's rows in the order the list shows them, as the Report command writes them.
   std::vector<ReportRow> ReportRows() const;
 
@@ -147,6 +174,11 @@ class CQuillmereDlg : public QDialog {
   void UnblockSelectedWebsite();
   void BlockAllWebsites();
   void UnblockAllWebsites();
+  // Schedule… and Block for…: the window for the selected websites, then its choice runs on a
+  // worker (SetSchedule, BlockUntil) and its outcome is shown. Nothing without a selection or
+  // while a blocking command runs.
+  void ScheduleSelectedWebsites();
+  void BlockSelectedWebsitesFor();
   // The Settings command: refused while a blocking operation runs; shows the settings window,
   // then rebuilds the table and re-applies the hosts section as its two change flags ask.
   void OpenSettings();
@@ -274,6 +306,30 @@ class CQuillmereDlg : public QDialog {
   void RunOnWindowThread(const std::function<void()>& f);
 
   void CopyFromFirstSelectedRow(const std::function<std::string(int row)>& text);
+  // The selected rows, top to bottom.
+  std::vector<int> SelectedRows() const;
+
+  // The Schedule window over parent for the rows' websites (their schedule now is the first
+  // one's); true when its new schedule is being set on a worker.
+  bool ScheduleRows(const std::vector<int>& rows, QWidget* parent);
+  // The Settings window's Schedule… for the custom website of this name: as the context menu's,
+  // over that window, which gets control back once the rows are back in the table.
+  void ScheduleFromSettings(const std::string& name, QWidget* parent);
+  // Runs a command of the plan on a worker, shows its outcome and, when it wrote, checks it; a
+  // command that fails leaves every row as it was.
+  void RunPlanCommand(std::function<CommandOutcome(WebsiteTable& work)> command);
+  // Compares the section in force with the table's (the order of its lines aside while a plan is
+  // kept). False when it cannot be read.
+  bool CompareWithSection(HostsComparison& comparison) const;
+  // Takes the plan in: FollowPlan, the list's marks, the timer, the traces.
+  void TakePlan();
+  // Sets the timer for the first edge of plan that has not been applied (one that passed while
+  // nothing applied it is due now).
+  void ArmPlanTimer(const schedule::Plan& plan, std::time_t now);
+  void StartPlanTimer(std::time_t seconds);
+  void OnPlanTimer();
+  // One warning with the traces of plan newer than those shown so far.
+  void ShowNewTraces(const schedule::Plan& plan, std::time_t now);
 
   SettingsData settings_;  // the in-memory settings
   std::unique_ptr<SettingsDlg> settingsWindow_;
@@ -318,6 +374,14 @@ class CQuillmereDlg : public QDialog {
   HostsBar* hostsBar_ = nullptr;
   HostsFileWatch* hostsWatch_ = nullptr;
   QMenu* hostsMenu_ = nullptr;
+
+  QTimer* planTimer_ = nullptr;
+  std::optional<std::time_t> planEdge_;
+  // The last edge the window applied itself: when that failed, the timer goes on to the next.
+  std::optional<std::time_t> appliedEdge_;
+  schedule::Plan plan_;  // as last read
+  // The newest trace shown (or, before the first, where the start's look back begins).
+  std::optional<std::time_t> tracesShownUpTo_;
 
   QLabel* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;

@@ -2,6 +2,10 @@
 // the watch on the file, and the "Hosts File" menu.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <map>
 
 #include "core/hosts/compare.h"
 #include "gui/app/blocking_state.h"
@@ -24,6 +28,12 @@ void CQuillmereDlg::CreateHostsFileControls() {
 
   hostsWatch_ = new HostsFileWatch(this);
   connect(hostsWatch_, &HostsFileWatch::changed, this, [this] { CompareHostsFile(); });
+
+  planTimer_ = new QTimer(this);
+  planTimer_->setObjectName("planTimer");
+  planTimer_->setSingleShot(true);
+  planTimer_->setTimerType(Qt::PreciseTimer);
+  connect(planTimer_, &QTimer::timeout, this, &CQuillmereDlg::OnPlanTimer);
 
   hostsMenu_ = new QMenu(this);
   hostsMenu_->setObjectName("hostsFileMenu");
@@ -55,16 +65,51 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
   if (hostsBar_ == nullptr || (!atWorkerEnd && BlockingCommandRuns())) {
     return;
   }
+  // The edges that have passed first: the table shows what the plan has in force, so that an edge
+  // is never taken for a disagreement.
+  TakePlan();
   hostsWatch_->Watch(service_.Backend().Target());
   HostsComparison comparison;
   std::vector<std::string> texts;
-  if (service_.CompareWithHostsFile(table_, comparison)) {
+  if (CompareWithSection(comparison)) {
     texts = comparison.Texts();
   }
   // A hosts file that cannot be read is the blocking operation's to report, when it runs.
   if (hostsBar_->ShowDifferences(texts) && layoutReady_) {
     LayoutControls(width(), height());
   }
+}
+
+bool CQuillmereDlg::CompareWithSection(HostsComparison& comparison) const {
+  if (plan_.websites.empty()) {
+    return service_.CompareWithHostsFile(table_, comparison);
+  }
+  SectionInForce inForce;
+  if (service_.Backend().ReadSection(inForce) != HostsRewriteResult::Done) {
+    return false;
+  }
+  // While a plan is kept, whatever writes it (the helper, the system's timer at an edge) leaves a
+  // website's lines where the plan or the last edge put them, not in the table's order: their
+  // order alone is no disagreement. The lines are taken in the table's order.
+  const std::vector<WebsiteHosts> websites = BlockingService::TableWebsites(table_);
+  std::map<std::string, std::size_t> rank;
+  for (const WebsiteHosts& website : websites) {
+    for (const std::string& host : website.hosts) {
+      rank.emplace(host, rank.size());
+    }
+  }
+  const auto rankOf = [&rank](const SectionInForce::Line& line) {
+    const auto it = rank.find(line.host);
+    return line.kind == SectionInForce::Line::Kind::kOther || it == rank.end()
+               ? std::numeric_limits<std::size_t>::max()
+               : it->second;
+  };
+  std::stable_sort(inForce.lines.begin(), inForce.lines.end(),
+                   [&rankOf](const SectionInForce::Line& a, const SectionInForce::Line& b) {
+                     return rankOf(a) < rankOf(b);
+                   });
+  comparison = CompareSection(inForce, websites);
+  return true;
 }
 
 void CQuillmereDlg::RepairHostsFile() {

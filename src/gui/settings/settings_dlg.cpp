@@ -195,6 +195,9 @@ void SettingsDlg::CreateControls() {
   name_ = Place<QLineEdit>(this, "nameEdit", du.Rect(24, 88, 102, 14));
   domains_ = Place<QLineEdit>(this, "domainsEdit", du.Rect(138, 88, 240, 14));
   add_ = Place<CxShadeButton>(this, "addButton", du.Rect(296, 109, 83, 21), tr(kUpdateCaption));
+  schedule_ =
+      Place<CxShadeButton>(this, "scheduleButton", du.Rect(24, 109, 83, 21), tr("Schedule…"));
+  schedule_->hide();  // until the owner gives it its command
   list_ = Place<CEnhancedListCtrl>(this, "websiteList", du.Rect(24, 140, 354, 123));
 
   Place<QGroupBox>(this, "passwordGroup", du.Rect(11, 286, 379, 61), tr("Password Protection"));
@@ -219,7 +222,8 @@ void SettingsDlg::CreateControls() {
   setTabOrder(name_, domains_);
   setTabOrder(domains_, add_);
   setTabOrder(add_, list_);
-  setTabOrder(list_, password_);
+  setTabOrder(list_, schedule_);
+  setTabOrder(schedule_, password_);
   setTabOrder(password_, save_);
   setTabOrder(save_, close_);
 }
@@ -261,6 +265,13 @@ void SettingsDlg::SetUpControls() {
                        246, 206);
   add_->setText(tr(kAddCaption));
   connect(add_, &QPushButton::clicked, this, [this] { OnBnClickedAddSource(); });
+  DecorateDialogButton(
+      schedule_, tr("Block the selected Website at set times every week").toStdString().c_str(),
+      282, 282, 282);
+  schedule_->setText(tr("Schedule…"));
+  connect(schedule_, &QPushButton::clicked, this, [this] { OnScheduleWebsite(); });
+  connect(list_, &CEnhancedListCtrl::itemSelectionChanged, this,
+          [this] { UpdateScheduleButton(); });
   connect(save_, &QPushButton::clicked, this, [this] { OnBnClickedOk(); });
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 
@@ -331,6 +342,7 @@ void SettingsDlg::OnInitDialog() {
   save_->setDefault(true);
   settingsModified = false;
   name_->setFocus(Qt::OtherFocusReason);
+  UpdateScheduleButton();
 }
 
 void SettingsDlg::showEvent(QShowEvent* event) {
@@ -403,9 +415,39 @@ void SettingsDlg::OnContextMenu(const QPoint& position) {
   menu_->exec(list_->viewport()->mapToGlobal(position));
 }
 
+void SettingsDlg::SetScheduleCommand(ScheduleCommand command) {
+  scheduleCommand_ = std::move(command);
+  schedule_->setVisible(static_cast<bool>(scheduleCommand_));
+  UpdateScheduleButton();
+}
+
+std::string SettingsDlg::SelectedName() const {
+  const int row = list_->GetFirstSelectedItem();
+  return row < 0 ? std::string() : TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1));
+}
+
+void SettingsDlg::UpdateScheduleButton() {
+  schedule_->setEnabled(list_->GetFirstSelectedItem() >= 0);
+}
+
+void SettingsDlg::OnScheduleWebsite() {
+  const std::string name = SelectedName();
+  if (!name.empty() && scheduleCommand_) {
+    scheduleCommand_(name);
+  }
+}
+
+bool SettingsDlg::RefusedByLock(const std::string& name) {
+  const std::optional<std::string> refusal = lockCheck_ ? lockCheck_(name) : std::nullopt;
+  if (refusal) {
+    platform::ShowMessage(MessageBoxOwner(), *refusal, platform::MessageIcon::Warning);
+  }
+  return refusal.has_value();
+}
+
 void SettingsDlg::OnEditWebsite() {
   const int row = list_->GetFirstSelectedItem();
-  if (row < 0) {
+  if (row < 0 || RefusedByLock(SelectedName())) {
     return;
   }
   editItemIndex = row;
@@ -468,6 +510,10 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   }
   const std::string oldName = TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1));
   const std::string oldList = list_->GetItemText(row, kListColumn, kReadChars + 1);
+  // A lock that began since Edit still holds the website as it is.
+  if (RefusedByLock(oldName)) {
+    return;
+  }
   const bool listChanged = !EqualsIgnoreAsciiCase(oldList, list);
   // A name whose letters only changed case is a change too: the stored name must follow what the
   // list shows.
@@ -550,6 +596,9 @@ void SettingsDlg::RemoveWebsiteFromList() {
     return;
   }
   const std::string cell = list_->GetItemText(row, kNameColumn, kReadChars + 1);
+  if (RefusedByLock(TrimBlanks(cell))) {
+    return;
+  }
   if (removeWarningPending) {
     removeWarningPending = false;
     if (platform::ShowMessage(MessageBoxOwner(), kRemoveQuestion, platform::MessageIcon::Warning,

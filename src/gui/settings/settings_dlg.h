@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/settings/settings_data.h"
@@ -35,6 +36,7 @@ inline constexpr int kIdSettingsPassword = 1038;
 inline constexpr int kIdSettingsDomains = 1043;
 inline constexpr int kIdSettingsName = 1052;
 inline constexpr int kIdSettingsExamplesLink = 1077;
+inline constexpr int kIdSettingsSchedule = 1078;
 inline constexpr int kIdSettingsSave = 1;
 inline constexpr int kIdSettingsClose = 2;
 inline constexpr int kSettingsMenu = 243;
@@ -81,6 +83,8 @@ class SettingsDlg : public QDialog {
   // Remove (menu): asks the first time in a program run, then deletes the selected website from
   // settings.db, memory and the list.
   void RemoveWebsiteFromList();
+  // Schedule… (the button): the owner's Schedule window for the selected website.
+  void OnScheduleWebsite();
   // Copy Website Name / Copy Website List (menu): the selected row's text to the clipboard.
   void OnCopyWebsiteName();
   void OnCopyWebsiteList();
@@ -91,6 +95,15 @@ class SettingsDlg : public QDialog {
   void reject() override;
 
   // ---- For the owner and for checks ----
+
+  // Tells whether the website of this name may be changed: the message that refuses it while a
+  // lock holds it, nothing otherwise. Edit, Update and Remove ask it before anything is saved.
+  using LockCheck = std::function<std::optional<std::string>(const std::string& name)>;
+  void SetLockCheck(LockCheck check) { lockCheck_ = std::move(check); }
+  // What Schedule… runs for the selected website's name; without one the button is hidden.
+  using ScheduleCommand = std::function<void(const std::string& name)>;
+  void SetScheduleCommand(ScheduleCommand command);
+  CxShadeButton* ScheduleButton() const { return schedule_; }
 
   CEnhancedListCtrl& WebsiteList();
   QMenu& ContextMenu();
@@ -123,6 +136,11 @@ class SettingsDlg : public QDialog {
   int FindRowNamed(const std::string& name, int exceptRow = -1);
   void Highlight(int row);
   void CopySelected(int column);
+  // Shows the lock's message and returns true when the website of this name is locked.
+  bool RefusedByLock(const std::string& name);
+  // The selected row's name, without the cell's leading blank; empty without a selection.
+  std::string SelectedName() const;
+  void UpdateScheduleButton();
 
   SettingsData& settings_;
   // The settings' messages go to this window while it is shown, and back where they went after.
@@ -134,9 +152,12 @@ class SettingsDlg : public QDialog {
   QLineEdit* domains_ = nullptr;
   QLineEdit* password_ = nullptr;
   CxShadeButton* add_ = nullptr;
+  CxShadeButton* schedule_ = nullptr;
   CxShadeButton* save_ = nullptr;
   CxShadeButton* close_ = nullptr;
   CStaticHyperLink* examples_ = nullptr;
   QMenu* menu_ = nullptr;
   ShadedBackground background_;
+  LockCheck lockCheck_;
+  ScheduleCommand scheduleCommand_;
 };

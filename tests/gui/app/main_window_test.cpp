@@ -26,8 +26,8 @@
 #include "child_process.h"
 #include "core/catalogue/catalogue.h"
 #include "core/hosts/hosts_backend.h"
-#include "core/platform/file_lock.h"
 #include "core/hosts/section.h"
+#include "core/platform/file_lock.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/blocking_state.h"
 #include "gui/app/main_layout.h"
@@ -471,9 +471,9 @@ TEST_F(MainWindow, ContextMenuFollowsTheStatusAndIsRefusedWhileBlocking) {
   for (QAction* action : dlg_->ContextMenu()->actions()) {
     texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   }
-  const std::vector<std::string> expected = {"Block",         "-", "Unblock",     "-",
-                                             "Block All",     "-", "Unblock All", "-",
-                                             "Visit Website", "-", "Copy  >>"};
+  const std::vector<std::string> expected = {
+      "Block",     "-", "Unblock",     "-", "Schedule…",     "-", "Block for…", "-",
+      "Block All", "-", "Unblock All", "-", "Visit Website", "-", "Copy  >>"};
   EXPECT_EQ(texts, expected);
 }
 
