@@ -268,6 +268,14 @@
         <source>Hosts File</source>
         <translation>hosts-Datei</translation>
     </message>
+    <message>
+        <source>Schedule…</source>
+        <translation>Zeitplan…</translation>
+    </message>
+    <message>
+        <source>Block for…</source>
+        <translation>Eine Weile sperren…</translation>
+    </message>
 </context>
 <context>
     <name>HostsBar</name>
@@ -1066,6 +1074,14 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>Settings - Hostgarde</source>
         <translation>Einstellungen - Hostgarde</translation>
     </message>
+    <message>
+        <source>Schedule…</source>
+        <translation>Zeitplan…</translation>
+    </message>
+    <message>
+        <source>Block the selected Website at set times every week</source>
+        <translation>Die ausgewählte Website jede Woche zu festen Zeiten sperren</translation>
+    </message>
 </context>
 <context>
     <name>WebsiteList</name>
@@ -1095,6 +1111,30 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
     <message>
         <source>Not Blocked</source>
         <translation>Nicht gesperrt</translation>
+    </message>
+    <message>
+        <source>Blocked until %1</source>
+        <translation>Gesperrt bis %1</translation>
+    </message>
+    <message>
+        <source>locked</source>
+        <translation>verriegelt</translation>
+    </message>
+    <message>
+        <source>scheduled</source>
+        <translation>Zeitplan</translation>
+    </message>
+    <message>
+        <source>Schedule: %1</source>
+        <translation>Zeitplan: %1</translation>
+    </message>
+    <message>
+        <source>Blocked until %1, then unblocked by itself</source>
+        <translation>Gesperrt bis %1, danach von selbst freigegeben</translation>
+    </message>
+    <message>
+        <source>Locked until %1: no one can unblock it in Hostgarde before then</source>
+        <translation>Verriegelt bis %1: Bis dahin kann niemand die Website in Hostgarde freigeben</translation>
     </message>
 </context>
 </TS>

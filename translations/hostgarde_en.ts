@@ -268,6 +268,14 @@
         <source>Hosts File</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Schedule…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block for…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HostsBar</name>
@@ -1024,6 +1032,14 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>Settings - Hostgarde</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Schedule…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block the selected Website at set times every week</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WebsiteList</name>
@@ -1052,6 +1068,30 @@ A domain list holds domains separated by commas; each domain has at least two pa
     </message>
     <message>
         <source>Not Blocked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scheduled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blocked until %1, then unblocked by itself</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Locked until %1: no one can unblock it in Hostgarde before then</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
