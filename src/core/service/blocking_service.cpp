@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -16,15 +18,11 @@
 #include "core/platform/paths.h"
 #include "core/settings/settings_data.h"
 
-namespace {
-
-platform::Notice LockedNotice(const schedule::HeldLock& lock, std::time_t now) {
+platform::Notice BlockingService::LockedNotice(const schedule::HeldLock& lock, std::time_t now) {
   return {platform::FillMessage(platform::TranslateMessage(kLockedMessage),
                                 {lock.name, schedule::LocalTimeText(lock.until, now)}),
           platform::MessageIcon::Warning};
 }
-
-}  // namespace
 
 platform::Notice BlockingService::ChangeFailure(HostsRewriteResult result) const {
   if (result == HostsRewriteResult::Locked && backend_->RefusingLock()) {
@@ -381,7 +379,31 @@ bool BlockingService::CompareWithHostsFile(const WebsiteTable& table,
     comparison = HostsComparison();
     return false;
   }
-  comparison = CompareSection(inForce, TableWebsites(table));
+  const std::vector<WebsiteHosts> websites = TableWebsites(table);
+  schedule::Plan plan;
+  std::string error;
+  if (ReadPlan(plan, error) == schedule::PlanRead::kRead) {
+    // While a plan is kept, whatever writes it (the helper, the system's timer at an edge) leaves
+    // a website's lines where the plan or the last edge put them, not in the table's order: their
+    // order alone is no disagreement. The lines are taken in the table's order.
+    std::map<std::string, std::size_t> rank;
+    for (const WebsiteHosts& website : websites) {
+      for (const std::string& host : website.hosts) {
+        rank.emplace(host, rank.size());
+      }
+    }
+    const auto rankOf = [&rank](const SectionInForce::Line& line) {
+      const auto it = rank.find(line.host);
+      return line.kind == SectionInForce::Line::Kind::kOther || it == rank.end()
+                 ? std::numeric_limits<std::size_t>::max()
+                 : it->second;
+    };
+    std::stable_sort(inForce.lines.begin(), inForce.lines.end(),
+                     [&rankOf](const SectionInForce::Line& a, const SectionInForce::Line& b) {
+                       return rankOf(a) < rankOf(b);
+                     });
+  }
+  comparison = CompareSection(inForce, websites);
   return true;
 }
 

@@ -280,8 +280,8 @@ class BlockingService {
 
   // ---- What is in force ----
 
-  // Compares the backend's section with the one the table would write. False, without a
-  // message, when it cannot be read.
+  // Compares the backend's section with the one the table would write (while a plan is kept, in
+  // whatever order its lines stand). False, without a message, when it cannot be read.
   bool CompareWithHostsFile(const WebsiteTable& table, HostsComparison& comparison) const;
   // True when the check can ask the system's resolver about what the backend writes.
   bool CanVerify() const { return backend_->ResolverReadsIt(); }
@@ -295,6 +295,8 @@ class BlockingService {
 
   // The message of a change of the hosts file that failed.
   static platform::Notice WriteFailure(HostsRewriteResult result);
+  // The refusal of a lock that holds: whose it is and until when, beside now.
+  static platform::Notice LockedNotice(const schedule::HeldLock& lock, std::time_t now);
   // The message of a backend's failure: a lock names itself and its end.
   platform::Notice ChangeFailure(HostsRewriteResult result) const;
 

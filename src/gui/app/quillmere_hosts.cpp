@@ -4,8 +4,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
-#include <map>
 
 #include "core/hosts/compare.h"
 #include "gui/app/blocking_state.h"
@@ -81,35 +79,7 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
 }
 
 bool CQuillmereDlg::CompareWithSection(HostsComparison& comparison) const {
-  if (plan_.websites.empty()) {
-    return service_.CompareWithHostsFile(table_, comparison);
-  }
-  SectionInForce inForce;
-  if (service_.Backend().ReadSection(inForce) != HostsRewriteResult::Done) {
-    return false;
-  }
-  // While a plan is kept, whatever writes it (the helper, the system's timer at an edge) leaves a
-  // website's lines where the plan or the last edge put them, not in the table's order: their
-  // order alone is no disagreement. The lines are taken in the table's order.
-  const std::vector<WebsiteHosts> websites = BlockingService::TableWebsites(table_);
-  std::map<std::string, std::size_t> rank;
-  for (const WebsiteHosts& website : websites) {
-    for (const std::string& host : website.hosts) {
-      rank.emplace(host, rank.size());
-    }
-  }
-  const auto rankOf = [&rank](const SectionInForce::Line& line) {
-    const auto it = rank.find(line.host);
-    return line.kind == SectionInForce::Line::Kind::kOther || it == rank.end()
-               ? std::numeric_limits<std::size_t>::max()
-               : it->second;
-  };
-  std::stable_sort(inForce.lines.begin(), inForce.lines.end(),
-                   [&rankOf](const SectionInForce::Line& a, const SectionInForce::Line& b) {
-                     return rankOf(a) < rankOf(b);
-                   });
-  comparison = CompareSection(inForce, websites);
-  return true;
+  return service_.CompareWithHostsFile(table_, comparison);
 }
 
 void CQuillmereDlg::RepairHostsFile() {

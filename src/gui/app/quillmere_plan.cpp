@@ -56,9 +56,7 @@ std::optional<std::string> CQuillmereDlg::LockedMessage(const std::string& name)
   if (!lock) {
     return std::nullopt;
   }
-  return platform::FillMessage(
-      platform::TranslateMessage(kLockedMessage),
-      {lock->name, schedule::LocalTimeText(lock->until, service_.WallNow())});
+  return BlockingService::LockedNotice(*lock, service_.WallNow()).text;
 }
 
 // ---- Schedule… and Block for… ----
