@@ -1,11 +1,15 @@
 #include "core/platform/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/platform/paths.h"
+#include "core/platform/replace.h"
 
 namespace platform {
 
@@ -62,6 +66,36 @@ bool ScratchFile::Close() {
   bool ok = std::fflush(stream_.get()) == 0 && std::ferror(stream_.get()) == 0;
   ok = (std::fclose(stream_.release()) == 0) && ok;
   return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  // A name that starts with a dot: programs that read every file of a folder (dnsmasq's
+  // conf-dir, a glob of *.conf) pass it by.
+  ScratchFile scratch(dir, "." + path.substr(slash + 1));
+  if (scratch.OpenResult() != 0) {
+    error = "no new file could be made in " + dir + ": " + std::strerror(scratch.OpenResult());
+    return false;
+  }
+  std::FILE* out = scratch.Stream();
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                       std::fflush(out) == 0 && ::fchmod(::fileno(out), 0644) == 0 &&
+                       ::fsync(::fileno(out)) == 0;
+  const int writeError = errno;
+  if (!scratch.Close() || !written) {
+    error = path + " could not be written: " + std::strerror(written ? errno : writeError);
+    return false;
+  }
+  if (::rename(scratch.Path().c_str(), path.c_str()) != 0) {
+    error = path + " could not be replaced: " + std::strerror(errno);
+    return false;
+  }
+  scratch.Keep();
+  SyncDirectory(dir);
+  return true;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +23,13 @@ UniqueFile OpenFile(const std::string& path, const char* mode);
 // Reads a whole file, byte for byte, into text. False when it cannot be opened or read (text is
 // then empty).
 bool ReadFileText(const std::string& path, std::string& text);
+
+// Puts text in place at path whole, mode 0644: it is written under a new, hidden name beside it
+// (which programs that read every file of a folder pass by), flushed, renamed over path, and the
+// folder flushed. A reader sees the old file or the new,
+// never a part, and a crash leaves one of them. False with error set when it could not; the file
+// at path is then unchanged.
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
 
 // A scratch file created exclusively (never an existing name, never through a link) in dir with
 // the given stem and an unpredictable suffix, readable and writable by its owner only. The file

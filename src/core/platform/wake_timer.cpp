@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "core/platform/file.h"
 #include "core/platform/paths.h"
 #include "core/platform/process.h"
-#include "core/platform/replace.h"
 
 namespace platform {
 
@@ -49,35 +47,14 @@ std::string ErrnoText(int error) {
 }
 
 // Writes the file whole under a new name beside it, flushes it and renames it over the old one:
-// systemd reads either the old text or the new, never a part. The new name does not end in
-// ".conf", so that systemd never reads it as a drop-in of its own.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+// systemd reads either the old text or the new, never a part.
+bool WriteDropIn(const std::string& path, const std::string& text, std::string& error) {
   const std::string dir = FolderOf(path);
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
     error = "the folder " + dir + " could not be made: " + ErrnoText(errno);
     return false;
   }
-  ScratchFile scratch(dir, NameOf(path));
-  if (scratch.OpenResult() != 0) {
-    error = "no new file could be made in " + dir + ": " + ErrnoText(scratch.OpenResult());
-    return false;
-  }
-  std::FILE* out = scratch.Stream();
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fflush(out) == 0 && ::fchmod(::fileno(out), 0644) == 0 &&
-                       ::fsync(::fileno(out)) == 0;
-  const int writeError = errno;
-  if (!scratch.Close() || !written) {
-    error = path + " could not be written: " + ErrnoText(written ? errno : writeError);
-    return false;
-  }
-  if (::rename(scratch.Path().c_str(), path.c_str()) != 0) {
-    error = path + " could not be replaced: " + ErrnoText(errno);
-    return false;
-  }
-  scratch.Keep();
-  SyncDirectory(dir);
-  return true;
+  return WriteFileAtomically(path, text, error);
 }
 
 // Runs systemctl with these arguments; its standard output into output when given.
@@ -175,7 +152,7 @@ bool ScheduleApplyAt(const std::vector<std::time_t>& instants, std::string& erro
     if (TimerInForce(options, unit)) {
       return true;
     }
-  } else if (!WriteFileAtomically(options.dropInFile, text, error)) {
+  } else if (!WriteDropIn(options.dropInFile, text, error)) {
     return false;
   }
   return Systemctl(options, {"daemon-reload"}, error) &&
