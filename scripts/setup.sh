@@ -14,6 +14,7 @@ packages=(
   util-linux pkexec
   librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
   libxml2-utils dnsmasq-base systemd
+  unbound bind9-utils bind9-dnsutils
 )
 
 missing=()

@@ -1,7 +1,7 @@
 # Fails when an include runs back up: a file of src/core that includes from src/gui, src/cli or
 # src/helper, or from a folder of src/core that comes later in the order below.
 #   cmake -DSOURCE_DIR=<project> -P includes.cmake
-set(order platform catalogue schedule hosts table protect settings report service)
+set(order platform catalogue schedule hosts dns table protect settings report service)
 set(wrong "")
 foreach(folder IN LISTS order)
   list(FIND order ${folder} rank)
