@@ -175,8 +175,12 @@ bool IsOnlyBlanks(std::string_view text) {
 
 // The offset of the first occurrence of part in text at or after from, or npos.
 size_t Find(std::string_view text, std::string_view part, size_t from) {
-  if (from > text.size()) {
+  // An empty text may have no bytes at all (a null pointer): memmem is never asked about it.
+  if (from > text.size() || part.size() > text.size() - from) {
     return std::string_view::npos;
+  }
+  if (part.empty()) {
+    return from;
   }
   const void* found = ::memmem(text.data() + from, text.size() - from, part.data(), part.size());
   return found == nullptr ? std::string_view::npos
@@ -185,6 +189,9 @@ size_t Find(std::string_view text, std::string_view part, size_t from) {
 
 // The offset at which the line holding offset at begins, and the one after its line end.
 size_t LineBegin(std::string_view text, size_t at) {
+  if (at == 0) {
+    return 0;
+  }
   const void* nl = ::memrchr(text.data(), '\n', at);
   return nl == nullptr ? 0 : static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1;
 }

@@ -171,6 +171,8 @@ TEST(StripHostsSection, Cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(StripHostsSection(c.in), c.out);
   }
+  // A text of no bytes at all (no pointer either), as a default view hands it on.
+  EXPECT_EQ(StripHostsSection(std::string_view()), "");
 }
 
 TEST(FindHostsSections, TheSectionsAsTheyAreTakenOut) {
