@@ -1,6 +1,8 @@
 // The command line's words: its verbs and options, its help, and the website names it is given.
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "cli/cli.h"
 #include "core/catalogue/ascii.h"
@@ -79,6 +81,13 @@ Commands:
                        terminal (--yes: does not ask; without a terminal --yes is needed)
   export --format FORMATS FILE
                        write the status report to FILE (replacing a file that is there)
+  export --format DNSFORMATS [--subdomains] FILE
+                       write the names the hosts file's section blocks now to FILE, for a
+                       DNS server of the household or the office: a configuration file
+                       for dnsmasq or unbound, a response policy zone (rpz), a hosts file
+                       or an adblock-style list; each name answers 0.0.0.0 (and :: unless
+                       blockIPv6 = false). FILE is replaced as a whole; an rpz file takes
+                       the serial after the one of the zone it replaces
 
 Names match a website's name ignoring case ("youtube" is YouTube); put a name with blanks in
 quotes. An unknown name changes nothing and lists the names close to it. block, unblock,
@@ -100,6 +109,8 @@ Options:
   --lock               block --for, block --until: lock the block, so that nothing unblocks
                        these websites before it ends
   --clear              schedule: take the website's schedule away
+  --subdomains         export with a DNS format: block every name under each name too
+                       (a hosts file cannot; its header says so)
   -h, --help           print this help
   --version            print the version
 
@@ -119,11 +130,12 @@ Exit codes:
       restore: the answer was not yes
   64  the command line is wrong; restore without --yes and without a terminal
   65  no website has a given name; the periods, the duration or the time cannot be read or
-      are refused; the schedules' file (plan.json) cannot be trusted
+      are refused; the schedules' file (plan.json) cannot be trusted; export: a blocked name
+      cannot stand in a DNS server's file
   66  the password file or the hosts file cannot be read; restore: no copy from before the first
       block is kept
-  73  the report or settings.db cannot be created, the hosts file cannot be replaced or its copy
-      cannot be kept
+  73  the report, the DNS server's file or settings.db cannot be created, the hosts file
+      cannot be replaced or its copy cannot be kept
   74  settings.db cannot be read or the statuses were not saved; the hosts file cannot be written
   75  another program kept changing the hosts file; a website is locked: the command would
       unblock it before its lock ends (try again after it)
@@ -161,6 +173,53 @@ bool IsOptionWithValue(std::string_view arg, std::string_view name) {
          (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
 }
 
+// "dnsmasq, unbound, rpz, hosts or adblock".
+std::string DnsFormatNames(std::string_view separator = ", ", std::string_view last = " or ") {
+  std::string names;
+  const size_t count = std::size(kDnsFormats);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      names += i + 1 == count ? last : separator;
+    }
+    names += DnsFormatName(kDnsFormats[i]);
+  }
+  return names;
+}
+
+std::string ExportFormatNames() {
+  return ReportFormatNames(", ", " or ") + " (a report), or " + DnsFormatNames() +
+         " (a DNS server's file)";
+}
+
+// The formats of export's --format options (the last one counts, as with any option given again;
+// a report's and a DNS server's may not be mixed), ASCII case ignored.
+bool ReadExportFormats(const std::vector<std::string>& formats, Arguments& parsed,
+                       std::string& error) {
+  bool report = false;
+  bool dns = false;
+  for (const std::string& format : formats) {
+    parsed.format = 0;
+    parsed.dnsFormat.reset();
+    for (const ReportType& type : kReportTypes) {
+      if (EqualsIgnoreAsciiCase(format, std::string_view(type.extension).substr(1))) {
+        parsed.format = static_cast<int>(type.format);
+      }
+    }
+    parsed.dnsFormat = ParseDnsFormat(ToLowerAscii(format));
+    if (parsed.format == 0 && !parsed.dnsFormat) {
+      error = "unknown export format " + format + " (" + ExportFormatNames() + ")";
+      return false;
+    }
+    report = report || parsed.format != 0;
+    dns = dns || parsed.dnsFormat;
+  }
+  if (report && dns) {
+    error = "export writes a report or a DNS server's file, not both: give one --format";
+    return false;
+  }
+  return true;
+}
+
 // The Levenshtein distance of two names, ASCII case ignored.
 size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -190,7 +249,7 @@ bool Arguments::Writes() const {
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error) {
   parsed = Arguments();
-  std::optional<std::string> format;
+  std::vector<std::string> formats;  // each --format, in turn
   bool noVerify = false;
   bool help = false;
   bool version = false;
@@ -212,6 +271,8 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       parsed.lock = true;
     } else if (arg == "--clear") {
       parsed.clear = true;
+    } else if (arg == "--subdomains") {
+      parsed.subdomains = true;
     } else if (arg == "-h" || arg == "--help") {
       help = true;
     } else if (arg == "--version") {
@@ -221,9 +282,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         return false;
       }
     } else if (IsOptionWithValue(arg, "--format")) {
+      std::optional<std::string> format;
       if (!TakeValue(args, i, "--format", format, error)) {
         return false;
       }
+      formats.push_back(*format);
     } else if (IsOptionWithValue(arg, "--for")) {
       if (!TakeValue(args, i, "--for", parsed.blockFor, error)) {
         return false;
@@ -278,17 +341,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         return false;
       }
       parsed.file = operands.front();
-      if (!format) {
-        error = "export needs --format " + ReportFormatNames(", ", " or ");
+      if (formats.empty()) {
+        error = "export needs --format " + ExportFormatNames();
         return false;
       }
-      for (const ReportType& type : kReportTypes) {
-        if (EqualsIgnoreAsciiCase(*format, std::string_view(type.extension).substr(1))) {
-          parsed.format = static_cast<int>(type.format);
-        }
-      }
-      if (parsed.format == 0) {
-        error = "unknown report format " + *format + " (" + ReportFormatNames(", ", " or ") + ")";
+      if (!ReadExportFormats(formats, parsed, error)) {
         return false;
       }
       break;
@@ -299,8 +356,12 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       }
       break;
   }
-  if (format && parsed.verb != Verb::kExport) {
+  if (!formats.empty() && parsed.verb != Verb::kExport) {
     error = "--format belongs to export";
+    return false;
+  }
+  if (parsed.subdomains && !parsed.dnsFormat) {
+    error = "--subdomains belongs to export with a DNS server's format (" + DnsFormatNames() + ")";
     return false;
   }
   if ((parsed.blockFor || parsed.blockUntil) && parsed.verb != Verb::kBlock) {
@@ -335,9 +396,15 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
 
 std::string HelpText() {
   std::string text = kHelp;
-  const std::string formats = ReportFormatNames("|", "|");
-  const size_t at = text.find("FORMATS");
-  return at == std::string::npos ? text : text.replace(at, 7, formats);
+  for (const auto& [placeholder, formats] :
+       {std::pair<std::string, std::string>{"DNSFORMATS", DnsFormatNames("|", "|")},
+        std::pair<std::string, std::string>{"FORMATS", ReportFormatNames("|", "|")}}) {
+    const size_t at = text.find(" " + placeholder + " ");
+    if (at != std::string::npos) {
+      text.replace(at + 1, placeholder.size(), formats);
+    }
+  }
+  return text;
 }
 
 std::string VersionText() {

@@ -3,7 +3,9 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "cli/password.h"
@@ -924,12 +926,62 @@ class Session : public platform::MessageSink, public CommandCaller {
   }
 
   int Export() {
+    if (args_.dnsFormat) {
+      return ExportForDns(*args_.dnsFormat);
+    }
     if (WriteStatusReport(this, args_.format, args_.file, ReportRowsOf(table_)) == 0) {
       return kExitCantCreate;  // the writer said why
     }
     const std::string format = FindReportType(args_.format)->extension + 1;  // "html"
     Print("Wrote the " + ToUpperAscii(format) + " report to " + args_.file + ".");
     result_.Text("file", args_.file).Text("format", format);
+    return kExitOk;
+  }
+
+  // The names the section blocks now (with a plan kept, as the plan has them in force), in its
+  // order, as a file for a DNS server.
+  int ExportForDns(DnsFormat format) {
+    const std::vector<std::string> hosts = BlockingService::BlockedHosts(table_);
+    DnsExportOptions options;
+    options.ipv6 = service_.Backend().Options().blockIPv6;
+    options.subdomains = args_.subdomains;
+    options.time = service_.WallNow();
+    // The file is replaced by a new one: a device or a FIFO at its place (as root, /dev/null)
+    // is refused, as the report refuses it.
+    std::error_code statError;
+    const std::filesystem::file_status status = std::filesystem::status(args_.file, statError);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      Say("The DNS server's file was not written: " + args_.file + " is not a regular file.");
+      return kExitCantCreate;
+    }
+    if (format == DnsFormat::kRpz) {
+      // The zone it replaces, if it is one this program wrote: secondary servers take a zone
+      // only with a larger serial.
+      std::string previous;
+      options.rpzSerial =
+          std::filesystem::is_regular_file(status) && platform::ReadFileText(args_.file, previous)
+              ? NextRpzSerial(previous)
+              : 1;
+    }
+    std::string error;
+    const std::string text = DnsExport(format, hosts, options, error);
+    if (text.empty()) {
+      Say("Nothing was written: " + error + ".");
+      return kExitDataErr;
+    }
+    if (!WriteDnsExport(args_.file, text, error)) {
+      Say("The DNS server's file was not written: " + error + ".");
+      return kExitCantCreate;
+    }
+    std::set<std::string> names;  // written once each, in lower case
+    for (const std::string& host : hosts) {
+      names.insert(ToLowerAscii(host));
+    }
+    const std::string formatName = DnsFormatName(format);
+    Print("Wrote " + std::to_string(names.size()) + " blocked " +
+          (names.size() == 1 ? "name" : "names") + " for " + formatName + " to " + args_.file +
+          ".");
+    result_.Text("file", args_.file).Text("format", formatName).Number("names", names.size());
     return kExitOk;
   }
 

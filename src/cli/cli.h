@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dns/dns_export.h"
 #include "core/table/website_table.h"
 
 class BlockingBackend;
@@ -32,7 +33,7 @@ inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that
                                               // a duration or a time that cannot be read; a
                                               // plan that cannot be trusted
 inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: the password file, the hosts file
-inline constexpr int kExitCantCreate = 73;    // EX_CANTCREAT: a report, settings.db
+inline constexpr int kExitCantCreate = 73;    // EX_CANTCREAT: a report, a DNS file, settings.db
 inline constexpr int kExitIoErr = 74;         // EX_IOERR: settings.db unreadable or not saved
 inline constexpr int kExitTempFail = 75;      // EX_TEMPFAIL: another program kept changing hosts;
                                               // a lock holds (it ends by itself)
@@ -65,8 +66,10 @@ struct Arguments {
   bool verify = true;  // false: --no-verify
   bool yes = false;    // restore: --yes, no question
   std::optional<std::string> passwordFile;
-  int format = 0;    // export: a ReportFormat value
-  std::string file;  // export: where the report goes
+  int format = 0;                      // export: a ReportFormat value (0 with a DNS format)
+  std::optional<DnsFormat> dnsFormat;  // export: the blocked names for a DNS server instead
+  bool subdomains = false;             // export with a DNS format: block the names under them too
+  std::string file;                    // export: where the report or the DNS file goes
   // block --for, --until: how long, or until when, as given; --lock: locked until then.
   std::optional<std::string> blockFor;
   std::optional<std::string> blockUntil;

@@ -179,7 +179,15 @@ TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
       {{"unblock", "--json"}, "unblock needs the name"},
       {{"block-all", "Reddit"}, "takes no argument"},
       {{"export", "r.csv"}, "needs --format"},
-      {{"export", "--format", "pdf", "r.pdf"}, "unknown report format pdf"},
+      {{"export", "--format", "pdf", "r.pdf"}, "unknown export format pdf"},
+      {{"export", "--format", "bind", "z"}, "(html, csv, xml or json (a report), or dnsmasq, "},
+      {{"export", "--format", "csv", "--subdomains", "r.csv"}, "--subdomains belongs to export"},
+      {{"list", "--subdomains"}, "--subdomains belongs to export with a DNS server's format"},
+      // One export: a report or a DNS server's file, whichever --format comes first.
+      {{"export", "--format", "csv", "--format", "rpz", "z"}, "a report or a DNS server's file"},
+      {{"export", "--format=hosts", "--format=JSON", "z"}, "a report or a DNS server's file"},
+      {{"export", "--format", "dnsmasq,csv", "z"}, "unknown export format dnsmasq,csv"},
+      {{"export", "--subdomains", "z"}, "needs --format"},
       {{"export", "--format", "csv"}, "export needs one file"},
       {{"export", "--format", "csv", "a", "b"}, "export needs one file"},
       {{"list", "--format", "csv"}, "--format belongs to export"},
@@ -211,37 +219,86 @@ TEST(ParseArguments, UsageErrorsSayWhatIsWrong) {
   }
 }
 
+TEST(ParseArguments, ExportForADnsServer) {
+  struct Case {
+    std::vector<std::string> args;
+    DnsFormat format;
+    bool subdomains;
+    std::string file;
+  } cases[] = {
+      {{"export", "--format", "dnsmasq", "blocked.conf"},
+       DnsFormat::kDnsmasq,
+       false,
+       "blocked.conf"},
+      {{"export", "--subdomains", "--format=unbound", "u.conf"},
+       DnsFormat::kUnbound,
+       true,
+       "u.conf"},
+      {{"--json", "export", "z.rpz", "--format", "RPZ", "--subdomains"},
+       DnsFormat::kRpz,
+       true,
+       "z.rpz"},
+      {{"export", "--format", "hosts", "--", "-hosts"}, DnsFormat::kHosts, false, "-hosts"},
+      // Given again, the last one counts, as with a report's.
+      {{"export", "--format", "hosts", "--format", "Adblock", "a.txt"},
+       DnsFormat::kAdblock,
+       false,
+       "a.txt"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = ::testing::PrintToString(c.args);
+    Arguments parsed;
+    std::string error;
+    ASSERT_TRUE(cli::ParseArguments(c.args, parsed, error)) << what << ": " << error;
+    EXPECT_EQ(parsed.verb, Verb::kExport) << what;
+    EXPECT_EQ(parsed.format, 0) << what;
+    ASSERT_TRUE(parsed.dnsFormat.has_value()) << what;
+    EXPECT_EQ(*parsed.dnsFormat, c.format) << what;
+    EXPECT_EQ(parsed.subdomains, c.subdomains) << what;
+    EXPECT_EQ(parsed.file, c.file) << what;
+  }
+  // A report's format after a DNS server's one leaves none of it behind.
+  Arguments parsed;
+  std::string error;
+  ASSERT_TRUE(cli::ParseArguments({"export", "--format", "csv", "r.csv"}, parsed, error)) << error;
+  EXPECT_FALSE(parsed.dnsFormat.has_value());
+  EXPECT_FALSE(parsed.subdomains);
+}
+
 TEST(HelpText, DocumentsEveryCommandOptionAndExitCode) {
   const std::string help = cli::HelpText();
-  for (const char* word : {"\n  list ",
-                           "\n  block NAME",
-                           "\n  unblock NAME",
-                           "\n  block-all ",
-                           "\n  unblock-all ",
-                           "\n  apply ",
-                           "\n  verify ",
-                           "\n  status ",
-                           "\n  export --format html|csv|xml|json FILE",
-                           "\n  adopt ",
-                           "\n  remove-section ",
-                           "\n  restore ",
-                           "\n  --yes ",
-                           "\n  --json ",
-                           "\n  --password-file FILE",
-                           "\n  --no-verify ",
-                           "\n  -h, --help ",
-                           "\n  --version ",
-                           "\n  block --for DURATION [--lock] NAME...",
-                           "\n  block --until TIME [--lock] NAME...",
-                           "\n  schedule NAME PERIODS",
-                           "\n  schedule NAME --clear",
-                           "\n  schedules ",
-                           "\n  lock ",
-                           "\n  --for DURATION ",
-                           "\n  --until TIME ",
-                           "\n  --lock ",
-                           "\n  --clear ",
-                           "from cron where the system has no\n"}) {
+  for (const char* word :
+       {"\n  list ",
+        "\n  block NAME",
+        "\n  unblock NAME",
+        "\n  block-all ",
+        "\n  unblock-all ",
+        "\n  apply ",
+        "\n  verify ",
+        "\n  status ",
+        "\n  export --format html|csv|xml|json FILE",
+        "\n  export --format dnsmasq|unbound|rpz|hosts|adblock [--subdomains] FILE",
+        "\n  --subdomains ",
+        "\n  adopt ",
+        "\n  remove-section ",
+        "\n  restore ",
+        "\n  --yes ",
+        "\n  --json ",
+        "\n  --password-file FILE",
+        "\n  --no-verify ",
+        "\n  -h, --help ",
+        "\n  --version ",
+        "\n  block --for DURATION [--lock] NAME...",
+        "\n  block --until TIME [--lock] NAME...",
+        "\n  schedule NAME PERIODS",
+        "\n  schedule NAME --clear",
+        "\n  schedules ",
+        "\n  lock ",
+        "\n  --for DURATION ",
+        "\n  --until TIME ",
+        "\n  --lock ",
+        "\n  --clear ",
+        "from cron where the system has no\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (int code : {0, 1, 64, 65, 66, 73, 74, 75, 77}) {
