@@ -263,24 +263,16 @@ CommandOutcome BlockingService::PerformBlockingOperation(WebsiteTable& table, Bl
     return {};
   }
   CommandHold hold(*this);
-  if (!hold.Held()) {
-    return CommandOutcome::Failed(hold.Failure());
-  }
-  // Statuses read before the lock was had may be older than another command's.
-  if (hold.Outermost()) {
-    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
-      return CommandOutcome::Failed(std::move(*failure));
-    }
+  if (std::optional<CommandOutcome> failure = BeginCommand(hold, table)) {
+    return std::move(*failure);
   }
   schedule::Plan stored;
-  std::string planError;
-  switch (ReadPlan(stored, planError)) {
-    case schedule::PlanRead::kDamaged:
-      return CommandOutcome::Failed(PlanDamaged(planError), HostsRewriteResult::PlanDamaged);
-    case schedule::PlanRead::kRead:
-      return WriteProposedPlan(table, stored, PlanForTable(table, stored), mode);
-    case schedule::PlanRead::kNone:
-      break;
+  schedule::PlanRead read = schedule::PlanRead::kNone;
+  if (std::optional<CommandOutcome> failure = ReadTrustedPlan(stored, &read)) {
+    return std::move(*failure);
+  }
+  if (read == schedule::PlanRead::kRead) {
+    return WriteProposedPlan(table, stored, PlanForTable(table, stored), mode);
   }
   CommandOutcome outcome;
   outcome.change = backend_->WriteSection(ToBeBlockedHosts(table));
@@ -520,12 +512,38 @@ CommandOutcome BlockingService::ChangeThenAdopt(WebsiteTable& table,
   return outcome;
 }
 
+std::optional<CommandOutcome> BlockingService::BeginCommand(const CommandHold& hold,
+                                                            WebsiteTable& table) {
+  if (!hold.Held()) {
+    return CommandOutcome::Failed(hold.Failure());
+  }
+  // Statuses read before the lock was had may be older than another command's.
+  if (hold.Outermost()) {
+    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
+      return CommandOutcome::Failed(std::move(*failure));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<CommandOutcome> BlockingService::ReadTrustedPlan(schedule::Plan& stored,
+                                                               schedule::PlanRead* read) const {
+  std::string error;
+  const schedule::PlanRead got = ReadPlan(stored, error);
+  if (read != nullptr) {
+    *read = got;
+  }
+  if (got == schedule::PlanRead::kDamaged) {
+    return CommandOutcome::Failed(PlanDamaged(error), HostsRewriteResult::PlanDamaged);
+  }
+  return std::nullopt;
+}
+
 std::optional<CommandOutcome> BlockingService::RefusedWhileLocked() const {
   schedule::Plan stored;
-  std::string planError;
-  const schedule::PlanRead read = ReadPlan(stored, planError);
-  if (read == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(planError), HostsRewriteResult::PlanDamaged);
+  schedule::PlanRead read = schedule::PlanRead::kNone;
+  if (std::optional<CommandOutcome> failure = ReadTrustedPlan(stored, &read)) {
+    return failure;
   }
   // A lock that holds keeps the section: nothing is asked of the backend (which refuses too).
   if (read == schedule::PlanRead::kRead) {
@@ -681,18 +699,12 @@ bool BlockingService::FollowPlan(WebsiteTable& table) {
 CommandOutcome BlockingService::SetSchedule(WebsiteTable& table, const std::vector<int>& rows,
                                             const std::vector<schedule::WeeklyPeriod>& periods) {
   CommandHold hold(*this);
-  if (!hold.Held()) {
-    return CommandOutcome::Failed(hold.Failure());
-  }
-  if (hold.Outermost()) {
-    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
-      return CommandOutcome::Failed(std::move(*failure));
-    }
+  if (std::optional<CommandOutcome> failure = BeginCommand(hold, table)) {
+    return std::move(*failure);
   }
   schedule::Plan stored;
-  std::string error;
-  if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(error), HostsRewriteResult::PlanDamaged);
+  if (std::optional<CommandOutcome> failure = ReadTrustedPlan(stored)) {
+    return std::move(*failure);
   }
   const std::time_t now = WallNow();
   const std::time_t lockNow = LockNow(stored);
@@ -730,18 +742,12 @@ CommandOutcome BlockingService::SetSchedule(WebsiteTable& table, const std::vect
 CommandOutcome BlockingService::BlockUntil(WebsiteTable& table, const std::vector<int>& rows,
                                            std::time_t until, bool lock) {
   CommandHold hold(*this);
-  if (!hold.Held()) {
-    return CommandOutcome::Failed(hold.Failure());
-  }
-  if (hold.Outermost()) {
-    if (std::optional<platform::Notice> failure = ReloadStoredStatuses(table)) {
-      return CommandOutcome::Failed(std::move(*failure));
-    }
+  if (std::optional<CommandOutcome> failure = BeginCommand(hold, table)) {
+    return std::move(*failure);
   }
   schedule::Plan stored;
-  std::string error;
-  if (ReadPlan(stored, error) == schedule::PlanRead::kDamaged) {
-    return CommandOutcome::Failed(PlanDamaged(error), HostsRewriteResult::PlanDamaged);
+  if (std::optional<CommandOutcome> failure = ReadTrustedPlan(stored)) {
+    return std::move(*failure);
   }
   MarkRows(table, rows, kStatusBlocked);
   const std::time_t lockNow = LockNow(stored);

@@ -339,6 +339,12 @@ class BlockingService {
   // Writes the proposed plan, after asking whether it lifts a lock; settles the rows on success.
   CommandOutcome WriteProposedPlan(WebsiteTable& table, const schedule::Plan& stored,
                                    const schedule::Plan& proposed, BlockingMode mode);
+  // The start of a command that changes statuses: its failure when the hold was not had, or the
+  // statuses stored since could not be taken in (by the outermost hold).
+  std::optional<CommandOutcome> BeginCommand(const CommandHold& hold, WebsiteTable& table);
+  // Reads the stored plan (read: how); the failure when it cannot be trusted.
+  std::optional<CommandOutcome> ReadTrustedPlan(schedule::Plan& stored,
+                                                schedule::PlanRead* read = nullptr) const;
   // Remove and Restore: refused while a lock holds or the plan cannot be trusted.
   std::optional<CommandOutcome> RefusedWhileLocked() const;
   // The failure of a plan that cannot be read.
