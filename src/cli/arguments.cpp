@@ -33,6 +33,7 @@ constexpr VerbWord kVerbs[] = {
     {"schedule", Verb::kSchedule},
     {"schedules", Verb::kSchedules},
     {"lock", Verb::kLock},
+    {"dns", Verb::kDns},
     {"help", Verb::kHelp},
 };
 
@@ -88,6 +89,22 @@ Commands:
                        or an adblock-style list; each name answers 0.0.0.0 (and :: unless
                        blockIPv6 = false). FILE is replaced as a whole; an rpz file takes
                        the serial after the one of the zone it replaces
+  dns apply SERVER     make the DNS server of this computer (dnsmasq, unbound or bind) block
+                       the names the hosts file's section blocks, for every computer that
+                       asks it: a file of ours in its configuration (for bind a zone and one
+                       line each in named.conf.options and named.conf.local), checked by the
+                       server's own checker before the server is reloaded; a configuration
+                       that fails the check is put back as it was and nothing is reloaded.
+                       From then on every block, unblock, schedule and lock changes it too.
+                       Then asks the server, as dns verify does (--no-verify: does not)
+  dns remove SERVER    take our files and lines out of the server's configuration again
+                       (refused while a lock holds) and reload it
+  dns status [SERVER]  whether each server is installed, runs and blocks the names, and how
+                       many
+  dns verify [--server ADDRESS]
+                       ask the DNS server at ADDRESS (127.0.0.1 unless given; ADDRESS#PORT
+                       for another port) for every blocked name, A and AAAA, and for a few
+                       names not blocked: each blocked name must answer 0.0.0.0 (and ::)
 
 Names match a website's name ignoring case ("youtube" is YouTube); put a name with blanks in
 quotes. An unknown name changes nothing and lists the names close to it. block, unblock,
@@ -104,6 +121,7 @@ Options:
   --no-verify          block, unblock, block-all, unblock-all, schedule, apply: do not check
                        afterwards
   --yes                restore: restore without asking
+  --server ADDRESS     dns apply, dns verify: the address the DNS server answers at
   --for DURATION       block: for this long, then unblocked by itself
   --until TIME         block: until then, then unblocked by itself
   --lock               block --for, block --until: lock the block, so that nothing unblocks
@@ -287,6 +305,10 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         return false;
       }
       formats.push_back(*format);
+    } else if (IsOptionWithValue(arg, "--server")) {
+      if (!TakeValue(args, i, "--server", parsed.serverAddress, error)) {
+        return false;
+      }
     } else if (IsOptionWithValue(arg, "--for")) {
       if (!TakeValue(args, i, "--for", parsed.blockFor, error)) {
         return false;
@@ -349,6 +371,36 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         return false;
       }
       break;
+    case Verb::kDns: {
+      const std::string actions =
+          "dns needs apply SERVER, remove SERVER, status [SERVER] or verify";
+      if (operands.empty()) {
+        error = actions;
+        return false;
+      }
+      parsed.dnsAction = operands.front();
+      const bool needsServer = parsed.dnsAction == "apply" || parsed.dnsAction == "remove";
+      const bool mayHaveServer = needsServer || parsed.dnsAction == "status";
+      if (!needsServer && !mayHaveServer && parsed.dnsAction != "verify") {
+        error = "unknown dns command " + parsed.dnsAction + ": " + actions;
+        return false;
+      }
+      if ((needsServer && operands.size() != 2) || operands.size() > (mayHaveServer ? 2u : 1u)) {
+        error = needsServer
+                    ? "dns " + parsed.dnsAction + " needs one server: dnsmasq, unbound or bind"
+                    : "dns " + parsed.dnsAction + " takes " +
+                          (mayHaveServer ? "at most one server" : "no server");
+        return false;
+      }
+      if (operands.size() == 2) {
+        parsed.dnsServer = ParseDnsServer(operands[1]);
+        if (!parsed.dnsServer) {
+          error = "unknown DNS server " + operands[1] + ": dnsmasq, unbound or bind";
+          return false;
+        }
+      }
+      break;
+    }
     default:
       if (!operands.empty()) {
         error = word + " takes no argument: " + operands.front();
@@ -380,10 +432,16 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
     error = "--clear belongs to schedule";
     return false;
   }
-  const bool checksAfter = parsed.Writes() && parsed.verb != Verb::kAdopt &&
-                           parsed.verb != Verb::kRemoveSection && parsed.verb != Verb::kRestore;
+  if (parsed.serverAddress && !(parsed.verb == Verb::kDns &&
+                                (parsed.dnsAction == "apply" || parsed.dnsAction == "verify"))) {
+    error = "--server belongs to dns apply and dns verify";
+    return false;
+  }
+  const bool checksAfter = (parsed.Writes() && parsed.verb != Verb::kAdopt &&
+                            parsed.verb != Verb::kRemoveSection && parsed.verb != Verb::kRestore) ||
+                           (parsed.verb == Verb::kDns && parsed.dnsAction == "apply");
   if (noVerify && !checksAfter) {
-    error = "--no-verify belongs to the commands that write the hosts file";
+    error = "--no-verify belongs to the commands that write the hosts file, and dns apply";
     return false;
   }
   parsed.verify = !noVerify;

@@ -24,6 +24,7 @@
 #include "core/schedule/plan_store.h"
 #include "core/schedule/schedule.h"
 #include "core/service/blocking_service.h"
+#include "core/service/system_backend.h"
 #include "core/settings/settings_data.h"
 
 namespace cli {
@@ -68,6 +69,8 @@ const char* VerbWordOf(Verb verb) {
       return "schedules";
     case Verb::kLock:
       return "lock";
+    case Verb::kDns:
+      return "dns";
     case Verb::kHelp:
       return "help";
     case Verb::kVersion:
@@ -185,6 +188,7 @@ class Session : public platform::MessageSink, public CommandCaller {
         console_(console),
         ownBackend_(workspace.backend != nullptr ? nullptr : SystemBackend()),
         service_(settings_, workspace.backend != nullptr ? *workspace.backend : *ownBackend_) {
+    dnsDriver_ = workspace.dnsDriver;
     settings_.SetMessageSink(this);
     if (!workspace.settingsFile.empty()) {
       settings_.SetSettingsFilePath(workspace.settingsFile);
@@ -405,6 +409,8 @@ class Session : public platform::MessageSink, public CommandCaller {
         return Schedules();
       case Verb::kLock:
         return Locks();
+      case Verb::kDns:
+        return Dns();
       case Verb::kHelp:
       case Verb::kVersion:
         break;
@@ -941,48 +947,102 @@ class Session : public platform::MessageSink, public CommandCaller {
   // The names the section blocks now (with a plan kept, as the plan has them in force), in its
   // order, as a file for a DNS server.
   int ExportForDns(DnsFormat format) {
-    const std::vector<std::string> hosts = BlockingService::BlockedHosts(table_);
-    DnsExportOptions options;
-    options.ipv6 = service_.Backend().Options().blockIPv6;
-    options.subdomains = args_.subdomains;
-    options.time = service_.WallNow();
-    // The file is replaced by a new one: a device or a FIFO at its place (as root, /dev/null)
-    // is refused, as the report refuses it.
-    std::error_code statError;
-    const std::filesystem::file_status status = std::filesystem::status(args_.file, statError);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      Say("The DNS server's file was not written: " + args_.file + " is not a regular file.");
-      return kExitCantCreate;
-    }
-    if (format == DnsFormat::kRpz) {
-      // The zone it replaces, if it is one this program wrote: secondary servers take a zone
-      // only with a larger serial.
-      std::string previous;
-      options.rpzSerial =
-          std::filesystem::is_regular_file(status) && platform::ReadFileText(args_.file, previous)
-              ? NextRpzSerial(previous)
-              : 1;
-    }
-    std::string error;
-    const std::string text = DnsExport(format, hosts, options, error);
-    if (text.empty()) {
-      Say("Nothing was written: " + error + ".");
-      return kExitDataErr;
-    }
-    if (!WriteDnsExport(args_.file, text, error)) {
-      Say("The DNS server's file was not written: " + error + ".");
-      return kExitCantCreate;
-    }
-    std::set<std::string> names;  // written once each, in lower case
-    for (const std::string& host : hosts) {
-      names.insert(ToLowerAscii(host));
+    const DnsExportOutcome outcome =
+        service_.ExportForDns(table_, format, args_.subdomains, args_.file);
+    if (!outcome.Done()) {
+      Say(outcome.message.text);
+      return outcome.kind == DnsExportOutcome::Kind::kBadNames ? kExitDataErr : kExitCantCreate;
     }
     const std::string formatName = DnsFormatName(format);
-    Print("Wrote " + std::to_string(names.size()) + " blocked " +
-          (names.size() == 1 ? "name" : "names") + " for " + formatName + " to " + args_.file +
+    Print("Wrote " + std::to_string(outcome.names) + " blocked " +
+          (outcome.names == 1 ? "name" : "names") + " for " + formatName + " to " + args_.file +
           ".");
-    result_.Text("file", args_.file).Text("format", formatName).Number("names", names.size());
+    result_.Text("file", args_.file).Text("format", formatName).Number("names", outcome.names);
     return kExitOk;
+  }
+
+  // dns apply|remove SERVER, dns status [SERVER], dns verify.
+  int Dns() {
+    DnsServerDriver& driver = DnsDriver();
+    if (args_.dnsAction == "status") {
+      return DnsStatus(driver);
+    }
+    if (args_.dnsAction == "verify") {
+      return DnsVerify();
+    }
+    const bool remove = args_.dnsAction == "remove";
+    const DnsServerKind kind = *args_.dnsServer;
+    DnsChangeOutcome change;
+    const CommandOutcome outcome = service_.ChangeDnsServer(driver, kind, remove, change);
+    if (outcome.change && *outcome.change != HostsRewriteResult::Done) {
+      return Failed(outcome);
+    }
+    if (!outcome.message.text.empty()) {
+      (outcome.Done() ? Print(outcome.message.text) : Say(outcome.message.text));
+    }
+    result_.Text("server", DnsServerName(kind)).Raw("dns", DnsChangeAnswer(kind, change).Json());
+    switch (change.result) {
+      case DnsChange::kDone:
+      case DnsChange::kUnchanged:
+      case DnsChange::kNotApplied:
+        break;
+      case DnsChange::kNotInstalled:
+      case DnsChange::kReloadFailed:
+        return kExitUnavailable;
+      case DnsChange::kBadNames:
+        return kExitDataErr;
+      case DnsChange::kCannotInclude:
+      case DnsChange::kCheckFailed:
+        return kExitConfig;
+      case DnsChange::kWriteFailed:
+        return kExitCantCreate;
+    }
+    if (!remove && args_.verify &&
+        (change.reload == DnsReload::kReloaded || change.reload == DnsReload::kRestarted)) {
+      return DnsVerify();
+    }
+    return kExitOk;
+  }
+
+  int DnsStatus(DnsServerDriver& driver) {
+    std::vector<std::string> json;
+    for (const DnsServerKind kind : kDnsServerKinds) {
+      if (args_.dnsServer && *args_.dnsServer != kind) {
+        continue;
+      }
+      const DnsServerStatus status = driver.Status(kind);
+      const std::string name = DnsServerName(kind);
+      std::string line = name + std::string(9 - name.size(), ' ');
+      if (!status.installed) {
+        line += "not installed";
+      } else {
+        line += status.running ? "runs" : "does not run";
+        line += status.applied
+                    ? ", blocks " + std::to_string(status.names) +
+                          (status.names == 1 ? " name" : " names")
+                    : ", blocks nothing of this program (hostgarde-cli dns apply " + name + ")";
+      }
+      Print(line);
+      json.push_back(platform::JsonObject()
+                         .Text("server", name)
+                         .Bool("installed", status.installed)
+                         .Bool("running", status.running)
+                         .Bool("applied", status.applied)
+                         .Number("names", status.names)
+                         .Json());
+    }
+    result_.Raw("servers", JsonArray(json));
+    return kExitOk;
+  }
+
+  int DnsVerify() { return kExitOk; }
+
+  DnsServerDriver& DnsDriver() {
+    if (dnsDriver_ == nullptr) {
+      ownDnsDriver_ = SystemDnsDriver();
+      dnsDriver_ = ownDnsDriver_.get();
+    }
+    return *dnsDriver_;
   }
 
   const Arguments& args_;
@@ -991,6 +1051,8 @@ class Session : public platform::MessageSink, public CommandCaller {
   SettingsData settings_;
   WebsiteTable table_;
   std::unique_ptr<BlockingBackend> ownBackend_;  // none when the workspace gives one
+  DnsServerDriver* dnsDriver_ = nullptr;         // the workspace's, or ownDnsDriver_
+  std::unique_ptr<DnsServerDriver> ownDnsDriver_;
   BlockingService service_;
   // Declared after the service: it lets go of the lock before the service goes.
   std::optional<BlockingService::CommandHold> hold_;

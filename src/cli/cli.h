@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "core/dns/dns_export.h"
+#include "core/dns/dns_server.h"
 #include "core/table/website_table.h"
 
 class BlockingBackend;
+class DnsServerDriver;
 namespace platform {
 class Clock;
 }
@@ -33,11 +35,15 @@ inline constexpr int kExitDataErr = 65;       // EX_DATAERR: no website has that
                                               // a duration or a time that cannot be read; a
                                               // plan that cannot be trusted
 inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: the password file, the hosts file
+inline constexpr int kExitUnavailable = 69;   // EX_UNAVAILABLE: the DNS server is not installed,
+                                              // or could not be reloaded
 inline constexpr int kExitCantCreate = 73;    // EX_CANTCREAT: a report, a DNS file, settings.db
 inline constexpr int kExitIoErr = 74;         // EX_IOERR: settings.db unreadable or not saved
 inline constexpr int kExitTempFail = 75;      // EX_TEMPFAIL: another program kept changing hosts;
                                               // a lock holds (it ends by itself)
 inline constexpr int kExitNoPermission = 77;  // EX_NOPERM: login password, administrator rights
+inline constexpr int kExitConfig = 78;        // EX_CONFIG: the DNS server's own check refused its
+                                              // configuration
 
 enum class Verb {
   kList,
@@ -55,6 +61,7 @@ enum class Verb {
   kSchedule,
   kSchedules,
   kLock,
+  kDns,
   kHelp,
   kVersion,
 };
@@ -76,6 +83,11 @@ struct Arguments {
   bool lock = false;
   std::string periods;  // schedule: the periods as given (ParsePeriods reads them)
   bool clear = false;   // schedule --clear
+  // dns apply|remove|status|verify [SERVER]: what is done, to which server (status: each one
+  // without), and where the server answers (--server).
+  std::string dnsAction;
+  std::optional<DnsServerKind> dnsServer;
+  std::optional<std::string> serverAddress;
 
   // The verbs that write the hosts file.
   bool Writes() const;
@@ -131,6 +143,7 @@ struct Workspace {
   const platform::Clock* clock = nullptr;
   BlockingBackend* backend = nullptr;
   std::string settingsFile;
+  DnsServerDriver* dnsDriver = nullptr;  // the DNS servers' (SystemDnsDriver)
 };
 
 // Runs one command. Returns its exit code. Every message of the core goes to console.err while

@@ -14,6 +14,12 @@
 //                             runs it at each edge and at boot; cron may)
 //   hostgarde-helper guard    while a lock holds, puts the section back as the plan has it (run
 //                             when the hosts file changes)
+//   hostgarde-helper dns-apply  the DNS server on standard input ("dnsmasq", "unbound" or
+//                             "bind") gets the names the section blocks now, in files of ours
+//                             checked by its own checker before it reloads
+//   hostgarde-helper dns-remove takes them out of that server again
+//
+// After every change of the section, the DNS servers that have our files get its names too.
 //
 // While a lock of the plan holds, a change that would lift it (a write without its hosts, remove,
 // restore, a plan that drops it) is refused: the answer "locked" names it and until when.
@@ -34,11 +40,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/dns/dns_driver.h"
+#include "core/dns/dns_server.h"
 #include "core/hosts/helper_backend.h"
 #include "core/hosts/helper_request.h"
 #include "core/hosts/hosts_backend.h"
@@ -89,9 +100,11 @@ int main(int argc, char** argv) {
   const std::string verb = argc == 2 ? argv[1] : "";
   if (verb != kHelperWriteVerb && verb != kHelperRemoveVerb && verb != kHelperRestoreVerb &&
       verb != kHelperPreviewRestoreVerb && verb != kHelperBackupsVerb && verb != kHelperPlanVerb &&
-      verb != kHelperApplyVerb && verb != kHelperGuardVerb) {
+      verb != kHelperApplyVerb && verb != kHelperGuardVerb && verb != kHelperDnsApplyVerb &&
+      verb != kHelperDnsRemoveVerb) {
     std::cerr << "usage: hostgarde-helper "
-                 "write|remove|restore|restore-preview|backups|plan|apply|guard\n";
+                 "write|remove|restore|restore-preview|backups|plan|apply|guard|dns-apply|"
+                 "dns-remove\n";
     return kExitUsage;
   }
   // pkexec sets PKEXEC_UID and clears the rest of the environment; a caller cannot take it away.
@@ -112,6 +125,26 @@ int main(int argc, char** argv) {
 
   HostsRewriteResult result = HostsRewriteResult::Done;
   size_t names = 0;
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (verb == kHelperDnsApplyVerb || verb == kHelperDnsRemoveVerb) {
+    std::string request = ReadRequest();
+    if (request.ends_with('\n')) {
+      request.pop_back();
+    }
+    const std::optional<DnsServerKind> kind = ParseDnsServer(request);
+    if (!kind) {
+      return Answer("bad-request", 0, {},
+                    "not a DNS server this program knows: dnsmasq, unbound or bind", kExitBadData);
+    }
+    const DnsCommandOutcome outcome =
+        ChangeDnsServerAsRoot(*kind, verb == kHelperDnsRemoveVerb, now);
+    platform::JsonObject more = HelperLockAnswer(outcome.lock);
+    if (outcome.result == HostsRewriteResult::Done) {
+      more.Raw("dns", DnsChangeAnswer(*kind, outcome.change).Json());
+    }
+    return Answer(HelperResultText(outcome.result), outcome.change.names, {}, "",
+                  HelperExitCode(outcome.result), more);
+  }
   if (verb == kHelperPreviewRestoreVerb) {
     RestoreSummary summary;
     result = hostsFile.PreviewRestore(summary);
@@ -150,11 +183,25 @@ int main(int argc, char** argv) {
   }
   const NameCacheFlush flush =
       result == HostsRewriteResult::Done ? FlushNameCaches() : NameCacheFlush{};
+  // The DNS servers that block the same names follow the section; one that cannot is told in the
+  // answer (and on standard error), and the section's change stands.
+  std::vector<std::string> dnsFailed;
+  if (result == HostsRewriteResult::Done) {
+    for (const auto& [kind, outcome] : FollowHostsOnDnsServers(now)) {
+      if (outcome.result != DnsChange::kDone && outcome.result != DnsChange::kUnchanged) {
+        dnsFailed.push_back(DnsChangeText(kind, false, outcome));
+      }
+    }
+  }
   std::string error;
   if (result == HostsRewriteResult::PlanDamaged) {
     schedule::Plan plan;
     schedule::LoadPlan(plan, error);
   }
+  platform::JsonObject more = HelperLockAnswer(hostsFile.RefusingLock());
+  if (!dnsFailed.empty()) {
+    more.Texts("dnsFailed", dnsFailed);
+  }
   return Answer(HelperResultText(result), result == HostsRewriteResult::Done ? names : 0, flush,
-                error, HelperExitCode(result), HelperLockAnswer(hostsFile.RefusingLock()));
+                error, HelperExitCode(result), more);
 }

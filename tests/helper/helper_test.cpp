@@ -43,6 +43,7 @@
 #include "core/platform/process.h"
 #include "core/schedule/plan.h"
 #include "core/service/blocking_service.h"
+#include "core/service/system_backend.h"
 #include "core/settings/settings_data.h"
 #include "helper/name_caches.h"
 #include "message_recorder.h"

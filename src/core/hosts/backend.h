@@ -71,6 +71,3 @@ class BlockingBackend {
 // few dozen), for the system's timer.
 std::vector<std::time_t> PlanWakeUps(const schedule::Plan& plan, std::time_t now);
 
-// The backend of this process: the hosts file itself when it runs as root, the privileged helper
-// through pkexec otherwise.
-std::unique_ptr<BlockingBackend> SystemBackend();

@@ -48,8 +48,9 @@ std::optional<std::vector<std::string>> Strings(const platform::JsonValue& answe
   return member != nullptr ? member->AsStrings() : std::nullopt;
 }
 
-// The lock that an answer "locked" names.
-std::optional<schedule::HeldLock> LockOf(const std::optional<platform::JsonValue>& answer) {
+}  // namespace
+
+std::optional<schedule::HeldLock> HelperLockOf(const std::optional<platform::JsonValue>& answer) {
   const platform::JsonValue* name = answer ? answer->Find("lockedName") : nullptr;
   const platform::JsonValue* until = answer ? answer->Find("lockedUntil") : nullptr;
   const std::optional<std::uint64_t> instant = until ? until->AsUnsigned() : std::nullopt;
@@ -58,8 +59,6 @@ std::optional<schedule::HeldLock> LockOf(const std::optional<platform::JsonValue
   }
   return schedule::HeldLock{*name->AsString(), static_cast<std::time_t>(*instant)};
 }
-
-}  // namespace
 
 platform::JsonObject HelperLockAnswer(const std::optional<schedule::HeldLock>& lock) {
   platform::JsonObject more;
@@ -112,13 +111,18 @@ SectionOptions HelperBackend::Options() const {
 
 HostsRewriteResult HelperBackend::Run(const char* verb, std::string_view input,
                                       std::optional<platform::JsonValue>& answer) const {
+  return RunHelper(helper_, verb, input, answer);
+}
+
+HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::string_view input,
+                             std::optional<platform::JsonValue>& answer) {
   // What pkexec runs as root must be root's alone, all the way up: a helper that a user could
   // change or swap (a portable copy in the user's own folder) would run the user's code as root.
-  if (!platform::IsRootOwnedAllTheWayUp(helper_)) {
+  if (!platform::IsRootOwnedAllTheWayUp(helper)) {
     return HostsRewriteResult::UntrustedHelper;
   }
   std::string output;
-  const int code = platform::RunProgram({"pkexec", helper_, verb}, input, &output);
+  const int code = platform::RunProgram({"pkexec", helper, verb}, input, &output);
   if (code == kPkexecDismissed) {
     return HostsRewriteResult::NotAuthorized;
   }
@@ -150,7 +154,7 @@ HostsRewriteResult HelperBackend::RunChange(const char* verb, std::string_view i
   std::optional<platform::JsonValue> answer;
   const HostsRewriteResult result = Run(verb, input, answer);
   if (result == HostsRewriteResult::Locked) {
-    refusingLock_ = LockOf(answer);
+    refusingLock_ = HelperLockOf(answer);
   }
   return result;
 }
@@ -205,15 +209,4 @@ HostsRewriteResult HelperBackend::ListBackups(std::vector<std::string>& backups)
   }
   backups = std::move(*read);
   return result;
-}
-
-std::unique_ptr<BlockingBackend> SystemBackend() {
-  std::string hostsPath;
-  GetHostsFilePath(hostsPath);
-  if (::geteuid() == 0) {
-    auto backend = std::make_unique<HostsFileBackend>(hostsPath);
-    backend->SetWakeUp(SystemTimerWakeUp());
-    return backend;
-  }
-  return std::make_unique<HelperBackend>(platform::HelperProgram());
 }

@@ -54,6 +54,16 @@ inline constexpr const char* kHelperBackupsVerb = "backups";
 inline constexpr const char* kHelperPlanVerb = "plan";
 inline constexpr const char* kHelperApplyVerb = "apply";
 inline constexpr const char* kHelperGuardVerb = "guard";
+inline constexpr const char* kHelperDnsApplyVerb = "dns-apply";
+inline constexpr const char* kHelperDnsRemoveVerb = "dns-remove";
+
+// Runs `pkexec helper verb` with input; the answer's "result" tells what happened. answer: the
+// answer read, when it is JSON. UntrustedHelper, without starting pkexec, when the helper fails
+// platform::IsRootOwnedAllTheWayUp; NotAuthorized when the password prompt was dismissed.
+HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::string_view input,
+                             std::optional<platform::JsonValue>& answer);
+// The lock an answer "locked" names.
+std::optional<schedule::HeldLock> HelperLockOf(const std::optional<platform::JsonValue>& answer);
 // The members of an answer "locked": whose lock refused the change, and until when.
 platform::JsonObject HelperLockAnswer(const std::optional<schedule::HeldLock>& lock);
 const char* HelperResultText(HostsRewriteResult result);

@@ -68,7 +68,8 @@ bool ScratchFile::Close() {
   return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error,
+                         bool keepOwner) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "."
                           : slash == 0               ? "/"
@@ -80,10 +81,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
     error = "no new file could be made in " + dir + ": " + std::strerror(scratch.OpenResult());
     return false;
   }
+  struct stat former {};
+  const bool likeFormer =
+      keepOwner && ::lstat(path.c_str(), &former) == 0 && S_ISREG(former.st_mode);
   std::FILE* out = scratch.Stream();
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                       std::fflush(out) == 0 && ::fchmod(::fileno(out), 0644) == 0 &&
-                       ::fsync(::fileno(out)) == 0;
+  const int fd = ::fileno(out);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+      (!likeFormer || ::fchown(fd, former.st_uid, former.st_gid) == 0) &&
+      ::fchmod(fd, likeFormer ? (former.st_mode & 07777) : 0644) == 0 && ::fsync(fd) == 0;
   const int writeError = errno;
   if (!scratch.Close() || !written) {
     error = path + " could not be written: " + std::strerror(written ? errno : writeError);

@@ -28,8 +28,10 @@ bool ReadFileText(const std::string& path, std::string& text);
 // (which programs that read every file of a folder pass by), flushed, renamed over path, and the
 // folder flushed. A reader sees the old file or the new,
 // never a part, and a crash leaves one of them. False with error set when it could not; the file
-// at path is then unchanged.
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
+// at path is then unchanged. keepOwner: the new file gets the owner, group and mode of the file it
+// replaces (someone else's file, changed by a line), when there is one.
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error,
+                         bool keepOwner = false);
 
 // A scratch file created exclusively (never an existing name, never through a link) in dir with
 // the given stem and an unpredictable suffix, readable and writable by its owner only. The file

@@ -47,7 +47,7 @@ class Pipe {
 };
 
 int Run(const std::vector<std::string>& argv, char* const* environment, bool search,
-        std::string_view input, std::string* output) {
+        std::string_view input, std::string* output, bool withErrors = false) {
   if (argv.empty()) {
     return -1;
   }
@@ -60,6 +60,9 @@ int Run(const std::vector<std::string>& argv, char* const* environment, bool sea
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.Read(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out.Write(), STDOUT_FILENO);
+  if (withErrors) {
+    posix_spawn_file_actions_adddup2(&actions, out.Write(), STDERR_FILENO);
+  }
   std::vector<char*> args;
   for (const std::string& arg : argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
@@ -138,6 +141,10 @@ int Run(const std::vector<std::string>& argv, char* const* environment, bool sea
 
 int RunProgram(const std::vector<std::string>& argv, std::string_view input, std::string* output) {
   return Run(argv, environ, true, input, output);
+}
+
+int RunProgramTellingAll(const std::vector<std::string>& argv, std::string& output) {
+  return Run(argv, environ, false, {}, &output, true);
 }
 
 int RunProgramInEnvironment(const std::vector<std::string>& argv,

@@ -14,6 +14,10 @@ namespace platform {
 int RunProgram(const std::vector<std::string>& argv, std::string_view input = {},
                std::string* output = nullptr);
 
+// Runs a program given by its absolute path with no input, and collects what it writes to its
+// standard output and its standard error alike (a checker's verdict, whichever it uses).
+int RunProgramTellingAll(const std::vector<std::string>& argv, std::string& output);
+
 // The same with exactly the environment given ("NAME=value" each) instead of this process's, and
 // argv[0] taken as it is (an absolute path), never looked for on PATH.
 int RunProgramInEnvironment(const std::vector<std::string>& argv,

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dns/dns_driver.h"
+#include "core/dns/dns_export.h"
+#include "core/dns/dns_server.h"
 #include "core/hosts/backend.h"
 #include "core/hosts/compare.h"
 #include "core/hosts/rewrite.h"
@@ -24,6 +27,25 @@
 #include "core/table/website_table.h"
 
 class SettingsData;
+
+// "%1" stands for the file's path.
+inline constexpr const char* kDnsExportNotAFileMessage = HG_TRANSLATE_NOOP(
+    "Messages", "The DNS server's file was not written: %1 is not a regular file.");
+// "%1" stands for the name refused and why.
+inline constexpr const char* kDnsExportBadNameMessage =
+    HG_TRANSLATE_NOOP("Messages", "Nothing was written: %1.");
+// "%1" stands for what failed.
+inline constexpr const char* kDnsExportWriteFailedMessage =
+    HG_TRANSLATE_NOOP("Messages", "The DNS server's file was not written: %1.");
+
+// How an export for a DNS server ended.
+struct DnsExportOutcome {
+  enum class Kind { kDone, kNotAFile, kBadNames, kWriteFailed };
+  Kind kind = Kind::kDone;
+  std::size_t names = 0;     // the names written, each once
+  platform::Notice message;  // the failure, for people
+  bool Done() const { return kind == Kind::kDone; }
+};
 
 // What a blocking operation does with the statuses it settles (the design's modes 0 and -5).
 enum class BlockingMode {
@@ -299,6 +321,21 @@ class BlockingService {
   static platform::Notice LockedNotice(const schedule::HeldLock& lock, std::time_t now);
   // The message of a backend's failure: a lock names itself and its end.
   platform::Notice ChangeFailure(HostsRewriteResult result) const;
+
+  // ---- DNS servers ----
+
+  // Writes the names of the websites blocked now (with a plan kept, as the plan has them in
+  // force), in the table's order, as a file of the format for a DNS server at path: both families
+  // as the backend's options say, each name's subtree too with subdomains, the header's time from
+  // the wall clock, an RPZ serial one after the replaced file's. The file is replaced whole; a
+  // device or a FIFO at the path is refused before anything is read.
+  DnsExportOutcome ExportForDns(const WebsiteTable& table, DnsFormat format, bool subdomains,
+                                const std::string& path) const;
+  // Makes a DNS server of this machine block the names the section blocks now, or no longer
+  // (remove; refused while a lock holds), through the driver. The command hold keeps it apart
+  // from a Block or Unblock meanwhile. change: how the server went, when the driver ran.
+  CommandOutcome ChangeDnsServer(DnsServerDriver& driver, DnsServerKind kind, bool remove,
+                                 DnsChangeOutcome& change);
 
   // ---- The plan: schedules, timed blocks, locks ----
   //

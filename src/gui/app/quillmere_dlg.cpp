@@ -17,6 +17,7 @@
 #include "core/hosts/section.h"
 #include "core/platform/clock.h"
 #include "core/platform/random.h"
+#include "core/service/system_backend.h"
 #include "gui/app/about_dlg.h"
 #include "gui/app/app_config.h"
 #include "gui/app/banner_picture.h"

@@ -20,6 +20,7 @@
 #include "core/hosts/section.h"
 #include "core/platform/paths.h"
 #include "core/service/blocking_service.h"
+#include "core/service/system_backend.h"
 #include "core/settings/settings_data.h"
 #include "message_recorder.h"
 #include "mount_namespace.h"
