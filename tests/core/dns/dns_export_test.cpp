@@ -1,14 +1,9 @@
 #include "core/dns/dns_export.h"
 
-#include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "find_program.h"
+#include "running_dnsmasq.h"
 #include "scratch_dir.h"
 #include "silent_dns.h"
-
-extern char** environ;
 
 namespace {
 
@@ -289,38 +284,6 @@ TEST(DnsExportTest, WriteReplacesTheFileWholeWithMode0644) {
 // The DNS servers' own checkers read what the export writes.
 namespace {
 
-// The full path of a program in PATH or in the system's sbin folders; empty when it is missing.
-std::string FindProgram(const std::string& name) {
-  std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  path += ":/usr/sbin:/sbin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t colon = std::min(path.find(':', start), path.size());
-    const std::string candidate = path.substr(start, colon - start) + "/" + name;
-    if (colon > start && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-    start = colon + 1;
-  }
-  return {};
-}
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-// The program's path; a test without it fails in CI (scripts/setup.sh installs it) and is skipped
-// elsewhere.
-#define REQUIRE_PROGRAM(variable, name, package)                                     \
-  const std::string variable = FindProgram(name);                                    \
-  if (variable.empty()) {                                                            \
-    if (InCi()) {                                                                    \
-      FAIL() << name << " is missing: install " << package << " (scripts/setup.sh)"; \
-    }                                                                                \
-    GTEST_SKIP() << name << " is missing (" << package << ")";                       \
-  }
-
 // Runs a program and gives its exit code; its standard output and error go into output.
 int RunChecker(const std::vector<std::string>& argv, std::string& output) {
   std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
@@ -410,68 +373,6 @@ TEST(DnsCheckerTest, NamedCheckzoneReadsEveryVariant) {
 // 0.0.0.0 (and ::), and what the file leaves alone goes to the upstream server, another dnsmasq
 // that knows the names of .test with addresses of their own.
 namespace {
-
-class RunningDnsmasq {
- public:
-  // Starts dnsmasq in the foreground and waits until it says it has started: its socket is bound
-  // by then.
-  RunningDnsmasq(const std::string& dnsmasq, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {dnsmasq,
-                                     "--keep-in-foreground",
-                                     "--no-resolv",
-                                     "--no-hosts",
-                                     "--conf-file=/dev/null",
-                                     "--listen-address=127.0.0.1",
-                                     "--bind-interfaces",
-                                     "--pid-file=",
-                                     "--user=root",
-                                     "--log-facility=-"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    log_ = fds[0];
-    char chunk[512];
-    ssize_t n = 0;
-    while (pid_ > 0 && !started_ && (n = ::read(log_, chunk, sizeof chunk)) > 0) {
-      said_.append(chunk, static_cast<size_t>(n));
-      started_ = said_.find("started, version") != std::string::npos;
-    }
-  }
-  ~RunningDnsmasq() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (log_ >= 0) {
-      ::close(log_);  // after it ended: it may log until then
-    }
-  }
-  RunningDnsmasq(const RunningDnsmasq&) = delete;
-  RunningDnsmasq& operator=(const RunningDnsmasq&) = delete;
-  bool Started() const { return started_; }
-  const std::string& Said() const { return said_; }
-
- private:
-  pid_t pid_ = -1;
-  int log_ = -1;
-  bool started_ = false;
-  std::string said_;
-};
 
 // dig's short answer, or its status line when there is no answer.
 std::string Ask(const std::string& dig, const std::string& name, const std::string& type) {
