@@ -107,8 +107,12 @@ size_t NamesInHeader(std::string_view text) {
   return names;
 }
 
+// The blocked names are answered at once, without asking upstream first (which would answer
+// SERVFAIL for a name it cannot resolve), also to clients that ask for DNSSEC records, and a new
+// version of the zone is taken at once (BIND waits a minute between versions by default).
 std::string PolicyLine() {
-  return "\tresponse-policy { zone \"" + std::string(kBindPolicyZone) + "\"; };" +
+  return "\tresponse-policy { zone \"" + std::string(kBindPolicyZone) +
+         "\"; } break-dnssec yes qname-wait-recurse no min-update-interval 0;" +
          std::string(kLineMark) + "\n";
 }
 
