@@ -13,8 +13,8 @@ packages=(
   xvfb xauth libxcb1-dev libx11-dev fonts-dejavu-core clang-format
   util-linux pkexec
   librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
-  libxml2-utils dnsmasq-base systemd
-  unbound bind9-utils bind9-dnsutils
+  libxml2-utils systemd
+  dnsmasq unbound bind9 bind9-utils bind9-dnsutils
 )
 
 missing=()

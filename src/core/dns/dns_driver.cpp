@@ -169,7 +169,7 @@ class FollowingBackend : public BlockingBackend {
 }  // namespace
 
 DnsServerStatus DnsServerDriver::Status(DnsServerKind kind) const {
-  return ReadDnsServerStatus(SystemDnsServerSetup(kind, platform::HostsBackupDir()));
+  return ReadDnsServerStatus(SystemDnsServerSetup(kind));
 }
 
 std::unique_ptr<DnsServerDriver> SystemDnsDriver() {
@@ -205,7 +205,7 @@ DnsCommandOutcome ChangeDnsServerAsRoot(DnsServerKind kind, bool remove, std::ti
     outcome.change.result = DnsChange::kWriteFailed;
     return outcome;
   }
-  const DnsServerSetup setup = SystemDnsServerSetup(kind, platform::HostsBackupDir());
+  const DnsServerSetup setup = SystemDnsServerSetup(kind);
   if (remove) {
     outcome.change = RemoveFromDnsServer(setup);
     return outcome;
@@ -223,8 +223,7 @@ std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> FollowHostsOnDnsServers(
   std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> outcomes;
   bool any = false;
   for (const DnsServerKind kind : kDnsServerKinds) {
-    any =
-        any || platform::PathExists(SystemDnsServerSetup(kind, platform::HostsBackupDir()).dropIn);
+    any = any || platform::PathExists(SystemDnsServerSetup(kind).dropIn);
   }
   if (!any) {
     return outcomes;
@@ -238,7 +237,7 @@ std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> FollowHostsOnDnsServers(
               << (error.empty() ? "it cannot be read" : error) << "\n";
     return outcomes;
   }
-  outcomes = FollowOnDnsServers(platform::HostsBackupDir(), names, options.blockIPv6, now);
+  outcomes = FollowOnDnsServers(names, options.blockIPv6, now);
   for (const auto& [kind, outcome] : outcomes) {
     if (outcome.result != DnsChange::kDone && outcome.result != DnsChange::kUnchanged) {
       std::cerr << DnsChangeText(kind, false, outcome) << "\n";

@@ -376,14 +376,16 @@ std::optional<DnsServerKind> ParseDnsServer(std::string_view name) {
   return std::nullopt;
 }
 
-DnsServerSetup SystemDnsServerSetup(DnsServerKind kind, const std::string& stateDir) {
+DnsServerSetup SystemDnsServerSetup(DnsServerKind kind) {
   DnsServerSetup setup;
   setup.kind = kind;
   switch (kind) {
     case DnsServerKind::kDnsmasq:
       setup.includeDir = "/etc/dnsmasq.d";
       setup.dropIn = "/etc/dnsmasq.d/korvane-hostgarde.conf";
-      setup.namesFile = platform::JoinPath(stateDir, "dnsmasq.hosts");
+      // A name that dnsmasq's conf-dir passes by (it starts with a dot), in a folder that
+      // dnsmasq may read after it has given up root.
+      setup.namesFile = "/etc/dnsmasq.d/.korvane-hostgarde.hosts";
       setup.unit = "dnsmasq.service";
       setup.pidFile = "/run/dnsmasq/dnsmasq.pid";
       setup.process = "dnsmasq";
@@ -525,11 +527,10 @@ DnsServerStatus ReadDnsServerStatus(const DnsServerSetup& setup) {
 }
 
 std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> FollowOnDnsServers(
-    const std::string& stateDir, const std::vector<std::string>& names, bool ipv6,
-    std::time_t now) {
+    const std::vector<std::string>& names, bool ipv6, std::time_t now) {
   std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> outcomes;
   for (const DnsServerKind kind : kDnsServerKinds) {
-    const DnsServerSetup setup = SystemDnsServerSetup(kind, stateDir);
+    const DnsServerSetup setup = SystemDnsServerSetup(kind);
     if (platform::PathExists(setup.dropIn)) {
       outcomes.emplace_back(kind, ApplyToDnsServer(setup, names, ipv6, now));
     }

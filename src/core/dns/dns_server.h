@@ -48,8 +48,8 @@ struct DnsServerSetup {
   std::string process;
 };
 
-// The setup of a Debian system; dnsmasq's names file lies in the state folder (statesDir).
-DnsServerSetup SystemDnsServerSetup(DnsServerKind kind, const std::string& stateDir);
+// The setup of a Debian system.
+DnsServerSetup SystemDnsServerSetup(DnsServerKind kind);
 
 enum class DnsChange {
   kDone,           // in force (or written, where the server does not run)
@@ -98,7 +98,7 @@ DnsServerStatus ReadDnsServerStatus(const DnsServerSetup& setup);
 // After the hosts section changed: every server that has our files gets these names; the others
 // are left alone. The outcome of each one that has them.
 std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> FollowOnDnsServers(
-    const std::string& stateDir, const std::vector<std::string>& names, bool ipv6, std::time_t now);
+    const std::vector<std::string>& names, bool ipv6, std::time_t now);
 
 // What a person is told of how a change ended, in their language.
 std::string DnsChangeText(DnsServerKind kind, bool removed, const DnsChangeOutcome& outcome);

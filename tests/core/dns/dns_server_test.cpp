@@ -193,10 +193,11 @@ class DnsServerTest : public ::testing::TestWithParam<ServerCase> {
     std::unique_ptr<Daemon> daemon;
     switch (GetParam().kind) {
       case DnsServerKind::kDnsmasq:
+        // As the system runs it: it reads its list of names again after it gave up root.
         daemon = std::make_unique<Daemon>(std::vector<std::string>{
             program, "--keep-in-foreground", "--no-resolv", "--no-hosts", "--conf-file=/dev/null",
             "--conf-dir=/etc/dnsmasq.d,.dpkg-dist,.dpkg-old,.dpkg-new",
-            "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root",
+            "--listen-address=127.0.0.1", "--bind-interfaces", "--user=nobody",
             "--pid-file=/run/dnsmasq/dnsmasq.pid", "--server=127.0.0.1#5353"});
         break;
       case DnsServerKind::kUnbound:
@@ -215,9 +216,7 @@ class DnsServerTest : public ::testing::TestWithParam<ServerCase> {
     return daemon;
   }
 
-  DnsServerSetup Setup() const {
-    return SystemDnsServerSetup(GetParam().kind, platform::HostsBackupDir());
-  }
+  DnsServerSetup Setup() const { return SystemDnsServerSetup(GetParam().kind); }
 
   // What the server's configuration folder holds, file by file.
   static std::map<std::string, std::string> Folder(const std::string& dir) {
@@ -345,8 +344,7 @@ TEST(BindPolicyTest, OptionsThatCannotTakeOurPolicyAreLeftAlone) {
     WriteFileBytes("/etc/bind/named.conf.options", options);
     WriteFileBytes("/etc/bind/named.conf.local", local);
     const DnsChangeOutcome outcome =
-        ApplyToDnsServer(SystemDnsServerSetup(DnsServerKind::kBind, platform::HostsBackupDir()),
-                         {"a.example.com"}, true, 0);
+        ApplyToDnsServer(SystemDnsServerSetup(DnsServerKind::kBind), {"a.example.com"}, true, 0);
     EXPECT_EQ(outcome.result, DnsChange::kCannotInclude);
     EXPECT_EQ(ReadFileBytes("/etc/bind/named.conf.options"), options);
     EXPECT_EQ(ReadFileBytes("/etc/bind/named.conf.local"), local);
@@ -356,7 +354,7 @@ TEST(BindPolicyTest, OptionsThatCannotTakeOurPolicyAreLeftAlone) {
 
 // A server that is not installed is said so, and nothing is made for it.
 TEST(DnsServerAbsentTest, NotInstalledChangesNothing) {
-  DnsServerSetup setup = SystemDnsServerSetup(DnsServerKind::kUnbound, "/nonexistent");
+  DnsServerSetup setup = SystemDnsServerSetup(DnsServerKind::kUnbound);
   setup.includeDir = "/nonexistent/unbound.conf.d";
   setup.dropIn = setup.includeDir + "/korvane-hostgarde.conf";
   EXPECT_EQ(ApplyToDnsServer(setup, {"a.example.com"}, true, 0).result, DnsChange::kNotInstalled);
