@@ -84,7 +84,8 @@ helper=/usr/libexec/korvane-hostgarde/hostgarde-helper
 xmllint --noout --nonet --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy"
 for entry in write:write-hosts:auth_admin_keep remove:remove-section:auth_admin \
              restore:restore-hosts:auth_admin restore-preview:preview-restore:auth_admin_keep \
-             backups:list-backups:auth_admin_keep; do
+             backups:list-backups:auth_admin_keep dns-apply:dns-apply:auth_admin_keep \
+             dns-remove:dns-remove:auth_admin_keep; do
   IFS=: read -r verb id active <<< "$entry"
   id="org.korvane.hostgarde.$id"
   argv1="annotate[@key='org.freedesktop.policykit.exec.argv1']"
@@ -137,8 +138,14 @@ for unit in korvane-hostgarde-apply.service korvane-hostgarde-guard.service; do
   $command </dev/null >"$scratch/service.txt" || fail "$unit: $command fails: $(cat "$scratch/service.txt")"
   cmp -s /etc/hosts "$scratch/hosts.blocked" || fail "$unit: $command changed the hosts file"
 done
+# dnsmasq made to block the same names: the package's removal takes our files out again.
+cp -a /etc/dnsmasq.d "$scratch/dnsmasq.d.before"
+hostgarde-cli dns apply dnsmasq --no-verify >/dev/null || fail "dns apply dnsmasq failed"
+[ -f /etc/dnsmasq.d/korvane-hostgarde.conf ] || fail "dns apply dnsmasq wrote no drop-in"
 apt-get remove -y -qq korvane-hostgarde >/dev/null
 cmp -s /etc/hosts "$scratch/hosts.before" || fail "the hosts file is not as it was before"
+diff -r "$scratch/dnsmasq.d.before" /etc/dnsmasq.d >/dev/null ||
+  fail "the removal left /etc/dnsmasq.d changed: $(diff -r "$scratch/dnsmasq.d.before" /etc/dnsmasq.d)"
 [ -f "$state/hosts.original" ] || fail "a plain remove took the copies of the hosts file"
 for link in $links; do
   [ ! -L "/etc/systemd/system/$link" ] || fail "a plain remove left $link"
