@@ -838,6 +838,69 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>While %1 was locked, the clock was set ahead of the time that passed (found at %2); the lock kept its end.</source>
         <translation>Während %1 verriegelt war, wurde die Uhr vorgestellt (bemerkt um %2); die Verriegelung hat ihr Ende behalten.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n names</source>
+        <translation>
+            <numerusform>%n Namen</numerusform>
+            <numerusform>%n Namen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 blocks the same %2 as this computer.</source>
+        <translation>%1 sperrt dieselben %2 wie dieser Computer.</translation>
+    </message>
+    <message>
+        <source>%1 no longer blocks the names of this program: its configuration is as before.</source>
+        <translation>%1 sperrt die Namen dieses Programms nicht mehr: seine Konfiguration ist wie zuvor.</translation>
+    </message>
+    <message>
+        <source>%1 already blocks the same %2 as this computer: nothing was changed.</source>
+        <translation>%1 sperrt bereits dieselben %2 wie dieser Computer: nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>%1 holds nothing of this program: nothing was changed.</source>
+        <translation>%1 enthält nichts von diesem Programm: nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check, and %1 was reloaded.</source>
+        <translation>Seine Konfiguration hat die eigene Prüfung bestanden, und %1 wurde neu geladen.</translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check, and %1 was restarted to read it.</source>
+        <translation>Seine Konfiguration hat die eigene Prüfung bestanden, und %1 wurde neu gestartet, um sie zu lesen.</translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check; %1 reads it only when it starts: please restart it.</source>
+        <translation>Seine Konfiguration hat die eigene Prüfung bestanden; %1 liest sie erst beim Start: bitte starten Sie ihn neu.</translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check; %1 does not run now and reads it when it starts.</source>
+        <translation>Seine Konfiguration hat die eigene Prüfung bestanden; %1 läuft gerade nicht und liest sie beim Start.</translation>
+    </message>
+    <message>
+        <source>%1 was not changed: %2</source>
+        <translation>%1 wurde nicht geändert: %2</translation>
+    </message>
+    <message>
+        <source>%1 was not changed: its own check refused the configuration, so it was not reloaded and every file is as it was. The check said: %2</source>
+        <translation>%1 wurde nicht geändert: seine eigene Prüfung hat die Konfiguration abgelehnt; er wurde daher nicht neu geladen, und jede Datei ist wie zuvor. Die Prüfung meldete: %2</translation>
+    </message>
+    <message>
+        <source>The configuration of %1 passed its own check, but %1 could not be reloaded (%2). It reads the new configuration when it starts again.</source>
+        <translation>Die Konfiguration von %1 hat die eigene Prüfung bestanden, aber %1 konnte nicht neu geladen werden (%2). Er liest die neue Konfiguration beim nächsten Start.</translation>
+    </message>
+    <message>
+        <source>The DNS server&apos;s file was not written: %1 is not a regular file.</source>
+        <translation>Die Datei für den DNS-Server wurde nicht geschrieben: %1 ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1.</source>
+        <translation>Nichts wurde geschrieben: %1.</translation>
+    </message>
+    <message>
+        <source>The DNS server&apos;s file was not written: %1.</source>
+        <translation>Die Datei für den DNS-Server wurde nicht geschrieben: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -796,6 +796,69 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>While %1 was locked, the clock was set ahead of the time that passed (found at %2); the lock kept its end.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n names</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 blocks the same %2 as this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 no longer blocks the names of this program: its configuration is as before.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already blocks the same %2 as this computer: nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds nothing of this program: nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check, and %1 was reloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check, and %1 was restarted to read it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check; %1 reads it only when it starts: please restart it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its configuration passed its own check; %1 does not run now and reads it when it starts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not changed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was not changed: its own check refused the configuration, so it was not reloaded and every file is as it was. The check said: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The configuration of %1 passed its own check, but %1 could not be reloaded (%2). It reads the new configuration when it starts again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DNS server&apos;s file was not written: %1 is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The DNS server&apos;s file was not written: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -104,7 +104,7 @@ std::vector<std::pair<DnsServerKind, DnsChangeOutcome>> FollowOnDnsServers(
 std::string DnsChangeText(DnsServerKind kind, bool removed, const DnsChangeOutcome& outcome);
 
 // "%1" stands for the server ("dnsmasq"), "%2" for the names ("23 names").
-inline constexpr const char* kDnsNamesOne = HG_TRANSLATE_N_NOOP("Messages", "1 name");
+inline constexpr const char* kDnsNamesOne = "1 name";  // the form for one; the translation has it
 inline constexpr const char* kDnsNamesMany = HG_TRANSLATE_N_NOOP("Messages", "%n names");
 inline constexpr const char* kDnsAppliedMessage =
     HG_TRANSLATE_NOOP("Messages", "%1 blocks the same %2 as this computer.");
