@@ -1035,7 +1035,52 @@ class Session : public platform::MessageSink, public CommandCaller {
     return kExitOk;
   }
 
-  int DnsVerify() { return kExitOk; }
+  // Asks the DNS server at --server (127.0.0.1 by default) about every blocked name.
+  int DnsVerify() {
+    DnsServerAddress server;
+    std::string error;
+    if (args_.serverAddress && !ParseDnsServerAddress(*args_.serverAddress, server, error)) {
+      Say("--server " + *args_.serverAddress + ": " + error);
+      return kExitUsage;
+    }
+    DnsVerifyReport report;
+    if (!service_.VerifyOnDnsServer(table_, server, report)) {
+      Say("The hosts file cannot be read: " + service_.Backend().Target());
+      return kExitNoInput;
+    }
+    const std::string at =
+        server.address + (server.port == 53 ? "" : "#" + std::to_string(server.port));
+    std::vector<std::string> leaks;
+    for (const DnsLeak& leak : report.leaks) {
+      Print(leak.name + " " + leak.type + ": " + leak.answer + " (" + leak.cause + ")");
+      leaks.push_back(platform::JsonObject()
+                          .Text("name", leak.name)
+                          .Text("type", leak.type)
+                          .Text("answer", leak.answer)
+                          .Text("cause", leak.cause)
+                          .Json());
+    }
+    for (const std::string& name : report.notResolved) {
+      Print("Not blocked, but does not resolve: " + name);
+    }
+    result_.Text("server", at)
+        .Number("asked", report.asked)
+        .Raw("leaks", JsonArray(leaks))
+        .Texts("notResolved", report.notResolved);
+    if (report.leaks.empty() && report.notResolved.empty()) {
+      Print("The DNS server at " + at + " answers every blocked name blocked (" +
+            std::to_string(report.asked) + (report.asked == 1 ? " question)." : " questions)."));
+      return kExitOk;
+    }
+    Say(report.serverAnswered
+            ? "The DNS server at " + at + " does not answer " +
+                  std::to_string(report.leaks.size()) +
+                  (report.leaks.size() == 1 ? " question" : " questions") +
+                  " as blocked, or a name that is not blocked does not resolve: see above."
+            : "Nothing answers at " + at +
+                  ": is the DNS server running there? Give its address with --server.");
+    return kExitCheckFailed;
+  }
 
   DnsServerDriver& DnsDriver() {
     if (dnsDriver_ == nullptr) {

@@ -2,8 +2,11 @@
 // file is a scratch one written directly (its options given, not read from hostgarde.conf), and
 // the plan lies in a scratch state folder. Each file is read back line by line.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
@@ -16,11 +19,15 @@
 
 #include "cli/cli.h"
 #include "core/catalogue/catalogue.h"
+#include "core/dns/dns_driver.h"
 #include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
 #include "core/platform/paths.h"
+#include "find_program.h"
 #include "manual_clock.h"
+#include "running_dnsmasq.h"
 #include "scratch_dir.h"
+#include "silent_dns.h"
 
 namespace {
 
@@ -111,11 +118,25 @@ class CliDns : public ::testing::Test {
     std::ostringstream err;
     const cli::Console console{out, err, {}, {}};
     CliRun run;
-    run.exitCode = cli::Run(args, console, {&clock_, &backend, dir_.File("settings.db")});
+    run.exitCode = cli::Run(args, console, {&clock_, &backend, dir_.File("settings.db"), &driver_});
     run.out = out.str();
     run.err = err.str();
     return run;
   }
+
+  // The DNS servers' driver: says what the test tells it.
+  struct FakeDriver : DnsServerDriver {
+    DnsCommandOutcome outcome;
+    std::vector<std::string> calls;
+    DnsCommandOutcome Apply(DnsServerKind kind) override {
+      calls.push_back(std::string("apply ") + DnsServerName(kind));
+      return outcome;
+    }
+    DnsCommandOutcome Remove(DnsServerKind kind) override {
+      calls.push_back(std::string("remove ") + DnsServerName(kind));
+      return outcome;
+    }
+  } driver_;
 
   ScratchDir dir_;
   std::string hosts_ = dir_.File("hosts");
@@ -289,4 +310,128 @@ TEST_F(CliDns, APlanKeptGivesTheStatusesInForce) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Wrote 0 blocked names for adblock to " + file + ".\n");
   EXPECT_TRUE(Content(ReadFileBytes(file), '!').empty());
+}
+
+// How a change of a DNS server ended, as a script sees it: the exit code and the message.
+TEST_F(CliDns, DnsApplyAndRemoveSayHowTheServerWent) {
+  ASSERT_EQ(Cli({"block", "Reddit", "--no-verify"}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> args;
+    HostsRewriteResult result;
+    DnsChange change;
+    DnsReload reload;
+    int exitCode;
+    std::string says;  // on standard output for 0, on standard error otherwise
+  } cases[] = {
+      {{"dns", "apply", "unbound", "--no-verify"},
+       HostsRewriteResult::Done,
+       DnsChange::kDone,
+       DnsReload::kReloaded,
+       0,
+       "unbound blocks the same 6 names as this computer. Its "
+       "configuration passed its own check, and unbound was reloaded."},
+      {{"dns", "apply", "dnsmasq", "--no-verify"},
+       HostsRewriteResult::Done,
+       DnsChange::kDone,
+       DnsReload::kRestartNeeded,
+       0,
+       "please restart it"},
+      {{"dns", "apply", "bind"},
+       HostsRewriteResult::Done,
+       DnsChange::kCheckFailed,
+       DnsReload::kNone,
+       78,
+       "its own check refused the configuration"},
+      {{"dns", "apply", "bind"},
+       HostsRewriteResult::Done,
+       DnsChange::kCannotInclude,
+       DnsReload::kNone,
+       78,
+       "bind was not changed: "},
+      {{"dns", "apply", "unbound"},
+       HostsRewriteResult::Done,
+       DnsChange::kNotInstalled,
+       DnsReload::kNone,
+       69,
+       "unbound was not changed: "},
+      {{"dns", "apply", "unbound"},
+       HostsRewriteResult::Done,
+       DnsChange::kReloadFailed,
+       DnsReload::kNone,
+       69,
+       "could not be reloaded"},
+      {{"dns", "remove", "dnsmasq"},
+       HostsRewriteResult::Done,
+       DnsChange::kNotApplied,
+       DnsReload::kNone,
+       0,
+       "dnsmasq holds nothing of this program"},
+      {{"dns", "remove", "dnsmasq"},
+       HostsRewriteResult::NotAuthorized,
+       DnsChange::kDone,
+       DnsReload::kNone,
+       77,
+       "password prompt was cancelled"},
+      {{"dns", "remove", "dnsmasq"},
+       HostsRewriteResult::Locked,
+       DnsChange::kDone,
+       DnsReload::kNone,
+       75,
+       "Reddit is locked until"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + " " + std::to_string(c.exitCode));
+    driver_.outcome = {c.result, {c.change, c.reload, 6, "the detail"}, std::nullopt};
+    if (c.result == HostsRewriteResult::Locked) {
+      driver_.outcome.lock = schedule::HeldLock{"Reddit", Now() + 3600};
+    }
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.says), std::string::npos)
+        << run.out << run.err;
+  }
+  EXPECT_EQ(driver_.calls.size(), std::size(cases));
+}
+
+// dns verify asks a real dnsmasq, in a private network namespace, about every blocked name: the
+// one its file leaves out is named with the upstream's answer; a server that does not answer is
+// said so.
+TEST_F(CliDns, DnsVerifyNamesEveryNameTheServerDoesNotBlock) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, for a private network namespace";
+  }
+  REQUIRE_PROGRAM(dnsmasq, "dnsmasq", "dnsmasq");
+  ASSERT_EQ(::unshare(CLONE_NEWNET), 0);
+  ASSERT_TRUE(LoopbackUp());
+  RunningDnsmasq upstream(dnsmasq, {"--port=5353", "--address=/#/192.0.2.7"});
+  ASSERT_TRUE(upstream.Started()) << upstream.Said();
+  ASSERT_EQ(Cli({"block", "Reddit", "--no-verify"}).exitCode, 0);
+  const std::string file = dir_.File("blocked.conf");
+  ASSERT_EQ(Cli({"export", "--format", "dnsmasq", file}).exitCode, 0);
+  const std::string left = BuiltinHosts("Reddit").back();
+  std::string text = ReadFileBytes(file);
+  const std::string line = "host-record=" + left + ",0.0.0.0,::\n";
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.erase(text.find(line), line.size());
+  WriteFileBytes(file, text);
+  RunningDnsmasq server(dnsmasq, {"--port=5354", "--conf-file=" + file, "--server=127.0.0.1#5353"});
+  ASSERT_TRUE(server.Started()) << server.Said();
+
+  const CliRun run = Cli({"dns", "verify", "--server", "127.0.0.1#5354", "--json"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+  const QJsonArray leaks = json["leaks"].toArray();
+  ASSERT_EQ(leaks.size(), 2) << run.out;  // A and AAAA
+  EXPECT_EQ(leaks[0].toObject()["name"].toString().toStdString(), left);
+  EXPECT_EQ(leaks[0].toObject()["answer"].toString(), "192.0.2.7");
+  EXPECT_FALSE(leaks[0].toObject()["cause"].toString().isEmpty());
+  EXPECT_TRUE(json["notResolved"].toArray().isEmpty()) << run.out;
+  // A and AAAA of each blocked name, and A of the first names of three websites not blocked.
+  EXPECT_EQ(json["asked"].toInt(), 2 * static_cast<int>(BuiltinHosts("Reddit").size()) + 3);
+
+  const CliRun nothing = Cli({"dns", "verify", "--server", "127.0.0.1#5399"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_NE(nothing.err.find("Nothing answers at 127.0.0.1#5399"), std::string::npos)
+      << nothing.err;
+  EXPECT_EQ(Cli({"dns", "verify", "--server", "not an address"}).exitCode, 64);
 }

@@ -14,6 +14,7 @@
 
 #include "core/dns/dns_driver.h"
 #include "core/dns/dns_export.h"
+#include "core/dns/dns_query.h"
 #include "core/dns/dns_server.h"
 #include "core/hosts/backend.h"
 #include "core/hosts/compare.h"
@@ -336,6 +337,13 @@ class BlockingService {
   // from a Block or Unblock meanwhile. change: how the server went, when the driver ran.
   CommandOutcome ChangeDnsServer(DnsServerDriver& driver, DnsServerKind kind, bool remove,
                                  DnsChangeOutcome& change);
+  // Asks the DNS server at the address directly about every name the section blocks now (A, and
+  // AAAA as the backend's options say), all at once within a time limit that grows with their
+  // number, and about the first names of a few websites that are not blocked, which must resolve.
+  // A server that has just been reloaded is given until the last name answers blocked (within the
+  // same limit) before the names are asked. False when the section cannot be read.
+  bool VerifyOnDnsServer(const WebsiteTable& table, const DnsServerAddress& server,
+                         DnsVerifyReport& report) const;
 
   // ---- The plan: schedules, timed blocks, locks ----
   //

@@ -1,5 +1,7 @@
 // The service's commands for DNS servers: the export of the blocked names as a server's file, and
 // a server of this machine kept blocking the same names.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -82,4 +84,41 @@ CommandOutcome BlockingService::ChangeDnsServer(DnsServerDriver& driver, DnsServ
       done ? (warn ? platform::MessageIcon::Warning : platform::MessageIcon::Information)
            : platform::MessageIcon::Error};
   return outcome;
+}
+
+bool BlockingService::VerifyOnDnsServer(const WebsiteTable& table, const DnsServerAddress& server,
+                                        DnsVerifyReport& report) const {
+  SectionInForce inForce;
+  if (backend_->ReadSection(inForce) != HostsRewriteResult::Done) {
+    return false;
+  }
+  std::vector<std::string> blocked = inForce.BlockedHosts();
+  std::sort(blocked.begin(), blocked.end());
+  blocked.erase(std::unique(blocked.begin(), blocked.end()), blocked.end());
+  // Names that must still resolve: the first host of a few websites that are not blocked.
+  constexpr size_t kControls = 3;
+  std::vector<std::string> control;
+  for (int row = 0; row < table.RowCount() && control.size() < kControls; ++row) {
+    const std::vector<std::string> hosts = RowHosts(table, row);
+    if (!hosts.empty() && !std::binary_search(blocked.begin(), blocked.end(), hosts.front())) {
+      control.push_back(hosts.front());
+    }
+  }
+  DnsVerifyOptions options;
+  options.server = server;
+  options.ipv6 = backend_->Options().blockIPv6;
+  // A local server answers some tens of thousands of questions a second.
+  options.timeLimit = std::chrono::milliseconds(5000 + blocked.size() / 10);
+  if (!blocked.empty()) {
+    const auto end = std::chrono::steady_clock::now() + options.timeLimit;
+    DnsVerifyOptions one = options;
+    one.timeLimit = std::chrono::milliseconds(1000);
+    DnsVerifyReport probe;
+    do {
+      probe = VerifyOnServer({blocked.back()}, {}, one);
+    } while (!probe.leaks.empty() && probe.serverAnswered &&
+             std::chrono::steady_clock::now() < end);
+  }
+  report = VerifyOnServer(blocked, control, options);
+  return true;
 }
