@@ -901,6 +901,10 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>The DNS server&apos;s file was not written: %1.</source>
         <translation>Die Datei für den DNS-Server wurde nicht geschrieben: %1.</translation>
     </message>
+    <message>
+        <source>Blocking needs administrator rights, and they were not granted: the password was not accepted, or nothing could ask for it (no authentication agent runs, or the system bus cannot be reached). Nothing has been changed.</source>
+        <translation>Zum Sperren sind Administratorrechte nötig, und sie wurden nicht gewährt: das Passwort wurde nicht angenommen, oder nichts konnte danach fragen (kein Authentifizierungsagent läuft, oder der Systembus ist nicht erreichbar). Es wurde nichts geändert.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -859,6 +859,10 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>The DNS server&apos;s file was not written: %1.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Blocking needs administrator rights, and they were not granted: the password was not accepted, or nothing could ask for it (no authentication agent runs, or the system bus cannot be reached). Nothing has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

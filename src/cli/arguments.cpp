@@ -117,6 +117,8 @@ whoever asks: unblock, unblock-all, remove-section and restore are refused while
 
 Options:
   --json               print one JSON object for programs instead of text for people
+  -q, --quiet          print no results for people (messages and errors still go to
+                       standard error); the exit code tells how it went
   --password-file FILE the login password, on the first line of FILE
   --no-verify          block, unblock, block-all, unblock-all, schedule, apply: do not check
                        afterwards
@@ -130,7 +132,7 @@ Options:
   --subdomains         export with a DNS format: block every name under each name too
                        (a hosts file cannot; its header says so)
   -h, --help           print this help
-  --version            print the version
+  -V, --version        print the version
 
 When a login password is set, every command asks for it on the terminal (without echo), or reads
 it from --password-file; without it nothing is done. Run as root, the command line writes
@@ -259,6 +261,18 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool AsksForJson(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") {
+      return false;
+    }
+    if (arg == "--json") {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Arguments::Writes() const {
   return verb == Verb::kBlock || verb == Verb::kUnblock || verb == Verb::kBlockAll ||
          verb == Verb::kUnblockAll || verb == Verb::kApply || verb == Verb::kAdopt ||
@@ -291,9 +305,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
       parsed.clear = true;
     } else if (arg == "--subdomains") {
       parsed.subdomains = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      parsed.quiet = true;
     } else if (arg == "-h" || arg == "--help") {
       help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "-V" || arg == "--version") {
       version = true;
     } else if (IsOptionWithValue(arg, "--password-file")) {
       if (!TakeValue(args, i, "--password-file", parsed.passwordFile, error)) {

@@ -264,15 +264,22 @@ class Session : public platform::MessageSink, public CommandCaller {
   }
 
  private:
+  // "1 of 30 websites is blocked", "2 of 30 websites are blocked".
+  std::string BlockedOfAll(size_t blocked) const {
+    return std::to_string(blocked) + " of " + std::to_string(table_.RowCount()) +
+           (table_.RowCount() == 1 ? " website " : " websites ") +
+           (blocked == 1 ? "is blocked" : "are blocked");
+  }
+
   // A message of the core or of the command line, for people on standard error.
   void Say(const std::string& text) {
     console_.err << kProgram << ": " << text << "\n" << std::flush;
     messages_.push_back(text);
   }
 
-  // Text for people on standard output (nothing with --json).
+  // Text for people on standard output (nothing with --json or --quiet).
   void Print(const std::string& text) {
-    if (!args_.json) {
+    if (!args_.json && !args_.quiet) {
       console_.out << text << "\n";
     }
   }
@@ -432,7 +439,7 @@ class Session : public platform::MessageSink, public CommandCaller {
       Print(Padded(name, width) + "  " + Padded(status, 11) + "  " + domains);
       websites.push_back(JsonObject()
                              .Text("name", name)
-                             .Text("domains_list", domains)
+                             .Texts("domains", BlockingService::RowHosts(table_, row))
                              .Text("status", status)
                              .Bool("blocked", table_.IsBlocked(row))
                              .Bool("custom", table_.IsCustomRow(row))
@@ -763,8 +770,7 @@ class Session : public platform::MessageSink, public CommandCaller {
     }
     Print(done());
     const size_t blocked = BlockingService::BlockedCount(table_);
-    Print(std::to_string(blocked) + " of " + std::to_string(table_.RowCount()) +
-          " websites are blocked.");
+    Print(BlockedOfAll(blocked) + ".");
     result_.Texts("changed", changed).Number("blockedWebsites", blocked);
     // The section is written even when the statuses could not be saved: check it all the same.
     const int verified = args_.verify ? Verify(false) : kExitOk;
@@ -902,8 +908,7 @@ class Session : public platform::MessageSink, public CommandCaller {
     HostsComparison comparison;
     service_.CompareWithHostsFile(table_, comparison);
     const size_t blocked = BlockingService::BlockedCount(table_);
-    Print("Took the statuses from the hosts file: " + std::to_string(blocked) + " of " +
-          std::to_string(table_.RowCount()) + " websites are blocked.");
+    Print("Took the statuses from the hosts file: " + BlockedOfAll(blocked) + ".");
     if (!comparison.strayLines.empty()) {
       Print(std::to_string(comparison.strayLines.size()) +
             " lines inside the section belong to no website: " + JoinNames(comparison.strayLines) +
@@ -1113,14 +1118,31 @@ int Run(const std::vector<std::string>& args, const Console& console, const Work
   std::string error;
   if (!ParseArguments(args, parsed, error)) {
     console.err << kProgram << ": " << error << "\nTry 'hostgarde-cli --help'.\n";
+    // A script that asked for JSON gets it for a wrong command line too.
+    if (AsksForJson(args)) {
+      console.out << JsonObject()
+                         .Text("command", "")
+                         .Number("exitCode", kExitUsage)
+                         .Texts("messages", {error})
+                         .Json()
+                  << "\n";
+    }
     return kExitUsage;
   }
-  if (parsed.verb == Verb::kHelp) {
-    console.out << HelpText();
-    return kExitOk;
-  }
-  if (parsed.verb == Verb::kVersion) {
-    console.out << VersionText();
+  if (parsed.verb == Verb::kHelp || parsed.verb == Verb::kVersion) {
+    const bool help = parsed.verb == Verb::kHelp;
+    if (parsed.json) {
+      JsonObject object;
+      object.Text("command", help ? "help" : "version").Number("exitCode", kExitOk);
+      if (help) {
+        object.Text("help", HelpText());
+      } else {
+        object.Text("version", HG_VERSION);
+      }
+      console.out << object.Texts("messages", {}).Json() << "\n";
+    } else {
+      console.out << (help ? HelpText() : VersionText());
+    }
     return kExitOk;
   }
   Session session(parsed, console, workspace);

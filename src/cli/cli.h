@@ -70,6 +70,7 @@ struct Arguments {
   Verb verb = Verb::kHelp;
   std::vector<std::string> names;  // block, unblock, schedule: website names
   bool json = false;
+  bool quiet = false;  // -q, --quiet: no results for people on standard output
   bool verify = true;  // false: --no-verify
   bool yes = false;    // restore: --yes, no question
   std::optional<std::string> passwordFile;
@@ -96,6 +97,9 @@ struct Arguments {
 // Reads the arguments (without the program's name). False, with a reason for people, when they
 // are not a command of HelpText.
 bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std::string& error);
+
+// True when the arguments ask for JSON (--json before any "--"), whether or not they are right.
+bool AsksForJson(const std::vector<std::string>& args);
 
 std::string HelpText();
 std::string VersionText();

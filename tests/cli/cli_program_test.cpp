@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <ctime>
 #include <filesystem>
@@ -286,8 +287,17 @@ TEST_F(CliProgram, JsonOutputForPrograms) {
   EXPECT_EQ(list["exitCode"].toInt(), 0);
   const QJsonArray websites = list["websites"].toArray();
   ASSERT_EQ(websites.size(), 30);
+  // Every name the website blocks, not only the one the list shows.
+  QJsonArray amazon;
+  std::string amazonLines;
+  GetBuiltinEntryLines("Amazon Prime", amazonLines);
+  for (const std::string& host : HostsOfEntryLines(amazonLines)) {
+    amazon.append(QString::fromStdString(host));
+  }
+  ASSERT_GT(amazon.size(), 1);
+  EXPECT_EQ(amazon[0].toString(), "www.primevideo.com");
   EXPECT_EQ(websites[0].toObject(), (QJsonObject{{"name", "Amazon Prime"},
-                                                 {"domains_list", "www.primevideo.com"},
+                                                 {"domains", amazon},
                                                  {"status", "Not Blocked"},
                                                  {"blocked", false},
                                                  {"custom", false}}));
@@ -323,6 +333,89 @@ TEST_F(CliProgram, JsonOutputForPrograms) {
   EXPECT_EQ(status["shownNotBlocked"].toArray(), QJsonArray{"Tinder"});
   EXPECT_EQ(status["differences"].toArray(),
             QJsonArray{"The program's section was removed from the hosts file"});
+}
+
+// Every command answers --json with one object in one schema: command, exitCode and messages
+// always, every member's name in camelCase; the version, the help and a wrong command line too.
+TEST_F(CliProgram, EveryCommandsJsonIsOneObjectOfOneSchema) {
+  const std::string report = io_ + "/report.csv";
+  const std::string dns = io_ + "/blocked.conf";
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"},
+      {"block", "Reddit", "--no-verify"},
+      {"block", "Redit"},
+      {"unblock", "Reddit", "--no-verify"},
+      {"block-all", "--no-verify"},
+      {"unblock-all", "--no-verify"},
+      {"apply", "--no-verify"},
+      {"verify"},
+      {"status"},
+      {"adopt"},
+      {"schedule", "Reddit", "Mon-Fri 09:00-17:00", "--no-verify"},
+      {"schedules"},
+      {"lock"},
+      {"schedule", "Reddit", "--clear", "--no-verify"},
+      {"export", "--format", "csv", report},
+      {"export", "--format", "dnsmasq", dns},
+      {"dns", "status"},
+      {"remove-section"},
+      {"restore", "--yes"},
+      {"--version"},
+      {"-V"},
+      {"--help"},
+      {"no-such-command"},
+      {"block"},
+  };
+  const QRegularExpression camelCase("^[a-z][a-zA-Z0-9]*$");
+  std::function<void(const QJsonValue&)> checkKeys = [&](const QJsonValue& value) {
+    if (value.isArray()) {
+      for (const QJsonValue& item : value.toArray()) {
+        checkKeys(item);
+      }
+    } else if (value.isObject()) {
+      const QJsonObject object = value.toObject();
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        EXPECT_TRUE(camelCase.match(it.key()).hasMatch()) << it.key().toStdString();
+        checkKeys(it.value());
+      }
+    }
+  };
+  for (std::vector<std::string> args : commands) {
+    args.push_back("--json");
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliRun run = Cli(args);
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    ASSERT_TRUE(document.isObject()) << run.out;
+    const QJsonObject object = document.object();
+    EXPECT_TRUE(object["command"].isString()) << run.out;
+    EXPECT_EQ(object["exitCode"].toInt(-1), run.exitCode) << run.out;
+    EXPECT_TRUE(object["messages"].isArray()) << run.out;
+    checkKeys(object);
+  }
+  EXPECT_EQ(Json(Cli({"--version", "--json"}).out)["version"].toString(), HG_VERSION);
+  const QJsonObject wrong = Json(Cli({"--json", "frobnicate"}).out);
+  EXPECT_EQ(wrong["exitCode"].toInt(), 64);
+  EXPECT_EQ(wrong["messages"].toArray(), QJsonArray{"unknown command frobnicate"});
+}
+
+// --quiet leaves the results out and keeps the exit code and the messages; -V is --version; one
+// website blocked out of thirty reads in the singular.
+TEST_F(CliProgram, QuietShortVersionAndTheCountInWords) {
+  const CliRun one = Cli({"block", "Reddit", "--no-verify"});
+  EXPECT_NE(one.out.find("1 of 30 websites is blocked."), std::string::npos) << one.out;
+  const CliRun two = Cli({"block", "Tinder", "--no-verify", "-q"});
+  EXPECT_EQ(two.exitCode, 0);
+  EXPECT_EQ(two.out, "");
+  EXPECT_NE(Cli({"unblock-all", "--no-verify"}).out.find("0 of 30 websites are blocked."),
+            std::string::npos);
+  const CliRun unknown = Cli({"block", "Redit", "--quiet"});
+  EXPECT_EQ(unknown.exitCode, 65);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("No website is named \"Redit\""), std::string::npos);
+  EXPECT_EQ(Cli({"-V"}).out, Cli({"--version"}).out);
 }
 
 // The hosts file's copy from before the first block, restore, remove-section, and adopt after

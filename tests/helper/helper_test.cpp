@@ -504,6 +504,14 @@ TEST_F(Helper, AUsersProgramBlocksThroughPkexecAndACancelledPromptChangesNothing
   EXPECT_EQ(table.Cell(0, kColumnStatus), "Not Blocked");
   EXPECT_EQ(ReadFileBytes(calls), helper + " write\n");
 
+  // Not granted (a wrong password, no agent, no system bus): said so, not a failed write.
+  messages.Clear();
+  WriteScript(binDir + "/pkexec", "exit 127");
+  EXPECT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)), 0);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{kAuthorizationRefusedMessage});
+  EXPECT_EQ(HelperExitCode(HostsRewriteResult::AuthorizationRefused), 77);
+  EXPECT_EQ(Hosts(), kForeign);
+
   messages.Clear();
   WriteScript(binDir + "/pkexec", "exec \"$@\"");
   EXPECT_EQ(Told(messages, engine.PerformBlockingOperation(table, BlockingMode::kSaveStatuses)), 1);

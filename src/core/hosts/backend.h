@@ -70,4 +70,3 @@ class BlockingBackend {
 // The instants at which the plan must next be applied (its edges over the next days, at most a
 // few dozen), for the system's timer.
 std::vector<std::time_t> PlanWakeUps(const schedule::Plan& plan, std::time_t now);
-

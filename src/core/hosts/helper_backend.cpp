@@ -34,6 +34,7 @@ constexpr HelperResult kHelperResults[] = {
     {HostsRewriteResult::ReplaceFailed, "replace-failed", 73},  // EX_CANTCREAT
     {HostsRewriteResult::KeptChanging, "kept-changing", 75},    // EX_TEMPFAIL
     {HostsRewriteResult::NotAuthorized, "not-authorized", 77},  // EX_NOPERM
+    {HostsRewriteResult::AuthorizationRefused, "authorization-refused", 77},
     {HostsRewriteResult::BackupFailed, "backup-failed", 73},
     {HostsRewriteResult::NoBackup, "no-backup", 66},
     {HostsRewriteResult::UntrustedHelper, "untrusted-helper", 77},
@@ -126,7 +127,10 @@ HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::s
   if (code == kPkexecDismissed) {
     return HostsRewriteResult::NotAuthorized;
   }
-  if (code == kPkexecNotAuthorized || code < 0) {
+  if (code == kPkexecNotAuthorized) {
+    return HostsRewriteResult::AuthorizationRefused;
+  }
+  if (code < 0) {
     return HostsRewriteResult::ReplaceFailed;
   }
   // The answer's "result" member names what happened; a helper that gave none failed.

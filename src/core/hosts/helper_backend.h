@@ -59,7 +59,8 @@ inline constexpr const char* kHelperDnsRemoveVerb = "dns-remove";
 
 // Runs `pkexec helper verb` with input; the answer's "result" tells what happened. answer: the
 // answer read, when it is JSON. UntrustedHelper, without starting pkexec, when the helper fails
-// platform::IsRootOwnedAllTheWayUp; NotAuthorized when the password prompt was dismissed.
+// platform::IsRootOwnedAllTheWayUp; NotAuthorized when the password prompt was dismissed (pkexec's
+// 126), AuthorizationRefused when pkexec did not grant the rights (its 127).
 HostsRewriteResult RunHelper(const std::string& helper, const char* verb, std::string_view input,
                              std::optional<platform::JsonValue>& answer);
 // The lock an answer "locked" names.

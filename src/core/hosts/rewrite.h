@@ -16,8 +16,11 @@ enum class HostsRewriteResult {
   ReplaceFailed,  // the hosts file could not be replaced; it is unchanged
   KeptChanging,   // another program kept changing the hosts file; it is as that program left it
   NotAuthorized,  // the administrator's password prompt was cancelled; nothing changed
-  BackupFailed,   // no copy of the hosts file could be kept first; it is unchanged
-  NoBackup,       // restore: no copy from before the first section is kept; nothing changed
+  // pkexec did not grant administrator rights (a wrong password, no authentication agent to ask
+  // for it, no system bus); nothing changed.
+  AuthorizationRefused,
+  BackupFailed,  // no copy of the hosts file could be kept first; it is unchanged
+  NoBackup,      // restore: no copy from before the first section is kept; nothing changed
   // The helper is not root's alone (platform::IsRootOwnedAllTheWayUp): pkexec was not asked to
   // run it; nothing changed.
   UntrustedHelper,

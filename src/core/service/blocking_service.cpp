@@ -59,6 +59,7 @@ platform::Notice BlockingService::WriteFailure(HostsRewriteResult result) {
       {HostsRewriteResult::ReplaceFailed, kBlockFailedMessage, MessageIcon::Error},
       {HostsRewriteResult::KeptChanging, kHostsKeptChangingMessage, MessageIcon::Error},
       {HostsRewriteResult::NotAuthorized, kPromptCancelledMessage, MessageIcon::Warning},
+      {HostsRewriteResult::AuthorizationRefused, kAuthorizationRefusedMessage, MessageIcon::Error},
   };
   if (result == HostsRewriteResult::BackupFailed) {
     return {TranslateMessage(kBackupFailedMessage) + platform::HostsBackupDir(),

@@ -79,6 +79,11 @@ inline constexpr const char* kHostsKeptChangingMessage = HG_TRANSLATE_NOOP(
     "try again when it has finished.");
 inline constexpr const char* kPromptCancelledMessage = HG_TRANSLATE_NOOP(
     "Messages", "Blocking needs administrator rights: the password prompt was cancelled");
+inline constexpr const char* kAuthorizationRefusedMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Blocking needs administrator rights, and they were not granted: the password was not "
+    "accepted, or nothing could ask for it (no authentication agent runs, or the system bus "
+    "cannot be reached). Nothing has been changed.");
 // "%s" stands for the settings file's path.
 inline constexpr const char* kStatusNotSavedMessage = HG_TRANSLATE_NOOP(
     "Messages",
