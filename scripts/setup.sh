@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream lintian fakeroot dpkg-dev x11-apps netpbm
   libxml2-utils systemd
   dnsmasq unbound bind9 bind9-utils bind9-dnsutils
+  bash-completion zsh fish
 )
 
 missing=()
