@@ -905,6 +905,10 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
         <source>Blocking needs administrator rights, and they were not granted: the password was not accepted, or nothing could ask for it (no authentication agent runs, or the system bus cannot be reached). Nothing has been changed.</source>
         <translation>Zum Sperren sind Administratorrechte nötig, und sie wurden nicht gewährt: das Passwort wurde nicht angenommen, oder nichts konnte danach fragen (kein Authentifizierungsagent läuft, oder der Systembus ist nicht erreichbar). Es wurde nichts geändert.</translation>
     </message>
+    <message>
+        <source>No custom website is named &quot;%1&quot;. Nothing has been changed.</source>
+        <translation>Keine eigene Website heißt „%1“. Es wurde nichts geändert.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -863,6 +863,10 @@ A domain list holds domains separated by commas; each domain has at least two pa
         <source>Blocking needs administrator rights, and they were not granted: the password was not accepted, or nothing could ask for it (no authentication agent runs, or the system bus cannot be reached). Nothing has been changed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No custom website is named &quot;%1&quot;. Nothing has been changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

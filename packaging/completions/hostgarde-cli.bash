@@ -3,7 +3,7 @@ _hostgarde_cli() {
   local cur prev words cword
   _init_completion || return
   local commands="list block unblock block-all unblock-all apply verify status adopt
-    remove-section restore export schedule schedules lock dns help"
+    remove-section restore export schedule schedules lock dns add rename remove help"
   local options="--json --quiet --no-verify --yes --password-file --format --for --until --lock
     --clear --subdomains --server --help --version"
   case "$prev" in
@@ -30,7 +30,7 @@ _hostgarde_cli() {
   case "$command" in
     "")
       COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
-    block|unblock|schedule)
+    block|unblock|schedule|rename|remove)
       # The website names, as the table has them; a name with blanks comes quoted.
       local IFS=$'\n'
       COMPREPLY=($(compgen -W "$(hostgarde-cli list --json 2>/dev/null |

@@ -1,5 +1,5 @@
 # fish completion for hostgarde-cli
-set -l commands list block unblock block-all unblock-all apply verify status adopt remove-section restore export schedule schedules lock dns help
+set -l commands list block unblock block-all unblock-all apply verify status adopt remove-section restore export schedule schedules lock dns add rename remove help
 
 function __hostgarde_cli_websites
     hostgarde-cli list --json 2>/dev/null | string match -ra '"name":"[^"]*"' | string replace -r '"name":"(.*)"' '$1'
@@ -22,9 +22,12 @@ complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a sche
 complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a schedules -d 'Every schedule and timed block'
 complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a lock -d 'What is locked, until when'
 complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a dns -d 'A DNS server of this computer'
-complete -c hostgarde-cli -n "__fish_seen_subcommand_from block unblock schedule" -a '(__hostgarde_cli_websites)'
+complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a add -d 'Add a custom website'
+complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a rename -d 'Give a custom website another name'
+complete -c hostgarde-cli -n "not __fish_seen_subcommand_from $commands" -a remove -d 'Remove a custom website'
+complete -c hostgarde-cli -n "__fish_seen_subcommand_from block unblock schedule rename remove; and not __fish_seen_subcommand_from dns" -a '(__hostgarde_cli_websites)'
 complete -c hostgarde-cli -n "__fish_seen_subcommand_from dns; and not __fish_seen_subcommand_from apply remove status verify" -a 'apply remove status verify'
-complete -c hostgarde-cli -n "__fish_seen_subcommand_from apply remove status" -a 'dnsmasq unbound bind'
+complete -c hostgarde-cli -n "__fish_seen_subcommand_from dns; and __fish_seen_subcommand_from apply remove status" -a 'dnsmasq unbound bind'
 complete -c hostgarde-cli -n "__fish_seen_subcommand_from export" -F
 complete -c hostgarde-cli -l json -d 'One JSON object for programs'
 complete -c hostgarde-cli -s q -l quiet -d 'No results for people'

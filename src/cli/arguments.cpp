@@ -34,6 +34,9 @@ constexpr VerbWord kVerbs[] = {
     {"schedules", Verb::kSchedules},
     {"lock", Verb::kLock},
     {"dns", Verb::kDns},
+    {"add", Verb::kAdd},
+    {"remove", Verb::kRemove},
+    {"rename", Verb::kRename},
     {"help", Verb::kHelp},
 };
 
@@ -89,6 +92,12 @@ Commands:
                        or an adblock-style list; each name answers 0.0.0.0 (and :: unless
                        blockIPv6 = false). FILE is replaced as a whole; an rpz file takes
                        the serial after the one of the zone it replaces
+  add NAME DOMAINS     add a custom website, not blocked: DOMAINS separated by commas
+                       (example.com,www.example.com), checked as the Settings window checks
+                       them
+  rename NAME NEWNAME  give a custom website another name
+  remove NAME          remove a custom website (its lines leave the hosts file's section
+                       when it was blocked); refused while it is locked
   dns apply SERVER     make the DNS server of this computer (dnsmasq, unbound or bind) block
                        the names the hosts file's section blocks, for every computer that
                        asks it: a file of ours in its configuration (for bind a zone and one
@@ -387,6 +396,25 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed, std
         return false;
       }
       break;
+    case Verb::kAdd:
+    case Verb::kRename:
+    case Verb::kRemove: {
+      const size_t wanted = parsed.verb == Verb::kRemove ? 1 : 2;
+      if (operands.size() != wanted) {
+        error = parsed.verb == Verb::kAdd ? "add needs a name and its domains"
+                : parsed.verb == Verb::kRename
+                    ? "rename needs a custom website's name and its new name"
+                    : "remove needs the name of one custom website";
+        return false;
+      }
+      parsed.names = {operands.front()};
+      if (parsed.verb == Verb::kAdd) {
+        parsed.domains = operands.back();
+      } else if (parsed.verb == Verb::kRename) {
+        parsed.names.push_back(operands.back());
+      }
+      break;
+    }
     case Verb::kDns: {
       const std::string actions =
           "dns needs apply SERVER, remove SERVER, status [SERVER] or verify";

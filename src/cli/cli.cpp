@@ -71,6 +71,12 @@ const char* VerbWordOf(Verb verb) {
       return "lock";
     case Verb::kDns:
       return "dns";
+    case Verb::kAdd:
+      return "add";
+    case Verb::kRemove:
+      return "remove";
+    case Verb::kRename:
+      return "rename";
     case Verb::kHelp:
       return "help";
     case Verb::kVersion:
@@ -418,6 +424,10 @@ class Session : public platform::MessageSink, public CommandCaller {
         return Locks();
       case Verb::kDns:
         return Dns();
+      case Verb::kAdd:
+      case Verb::kRename:
+      case Verb::kRemove:
+        return ChangeCustomWebsite();
       case Verb::kHelp:
       case Verb::kVersion:
         break;
@@ -963,6 +973,31 @@ class Session : public platform::MessageSink, public CommandCaller {
           (outcome.names == 1 ? "name" : "names") + " for " + formatName + " to " + args_.file +
           ".");
     result_.Text("file", args_.file).Text("format", formatName).Number("names", outcome.names);
+    return kExitOk;
+  }
+
+  // add NAME DOMAINS, rename NAME NEWNAME, remove NAME: the custom websites.
+  int ChangeCustomWebsite() {
+    const std::string& name = args_.names.front();
+    const CommandOutcome outcome =
+        args_.verb == Verb::kAdd ? service_.AddCustomWebsite(table_, name, args_.domains)
+        : args_.verb == Verb::kRename
+            ? service_.RenameCustomWebsite(table_, name, args_.names.back())
+            : service_.RemoveCustomWebsite(table_, name);
+    if (!outcome.Done()) {
+      if (outcome.change) {
+        return Failed(outcome);
+      }
+      SayOutcome(outcome);
+      // Refused by a check (the message says which), or settings.db could not be changed.
+      return outcome.message.text.empty() ? kExitCantCreate : kExitDataErr;
+    }
+    const std::string done = args_.verb == Verb::kAdd      ? "Added"
+                             : args_.verb == Verb::kRename ? "Renamed"
+                                                           : "Removed";
+    Print(done + " the custom website " + name +
+          (args_.verb == Verb::kRename ? " to " + args_.names.back() : std::string()) + ".");
+    result_.Text("name", args_.names.back());
     return kExitOk;
   }
 

@@ -62,13 +62,17 @@ enum class Verb {
   kSchedules,
   kLock,
   kDns,
+  kAdd,
+  kRemove,
+  kRename,
   kHelp,
   kVersion,
 };
 
 struct Arguments {
   Verb verb = Verb::kHelp;
-  std::vector<std::string> names;  // block, unblock, schedule: website names
+  std::vector<std::string> names;  // block, unblock, schedule, add, remove, rename: names
+  std::string domains;             // add: the custom website's domains, separated by commas
   bool json = false;
   bool quiet = false;  // -q, --quiet: no results for people on standard output
   bool verify = true;  // false: --no-verify

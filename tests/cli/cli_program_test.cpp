@@ -418,6 +418,45 @@ TEST_F(CliProgram, QuietShortVersionAndTheCountInWords) {
   EXPECT_EQ(Cli({"-V"}).out, Cli({"--version"}).out);
 }
 
+// Custom websites from a script: add, rename and remove, with the Settings window's checks, kept
+// in settings.db (read back by the sqlite3 shell); a blocked one's lines leave the section.
+TEST_F(CliProgram, CustomWebsitesAreAddedRenamedAndRemoved) {
+  const CliRun added = Cli({"add", "focus", "Focus.example,www.focus.example"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  const auto stored = [this] { return Sqlite3(Db(), "SELECT Name, SiteList FROM CustomSites"); };
+  EXPECT_EQ(stored(), "Focus|focus.example,www.focus.example\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+  } refused[] = {
+      {{"add", "Focus", "other.example"}, 65, "already present"},
+      {{"add", "Other", "not a list"}, 65, "not valid"},
+      {{"add", "Other", "localhost"}, 65, "not valid"},
+      {{"add", "Other", ""}, 65, "Please enter the Website Name and Website List."},
+      {{"rename", "Nothing", "Else"}, 65, "No custom website is named \"Nothing\""},
+      {{"remove", "Reddit"}, 65, "No custom website is named \"Reddit\""},
+      {{"add", "Only"}, 64, "add needs a name and its domains"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(stored(), "Focus|focus.example,www.focus.example\n");
+
+  ASSERT_EQ(Cli({"block", "focus", "--no-verify"}).exitCode, 0);
+  ASSERT_EQ(Cli({"rename", "FOCUS", "Deep work"}).exitCode, 0);
+  EXPECT_EQ(stored(), "Deep work|focus.example,www.focus.example\n");
+  EXPECT_NE(Cli({"list"}).out.find("Deep work"), std::string::npos);
+  EXPECT_NE(Hosts().find("0.0.0.0 www.focus.example\n"), std::string::npos);
+  const CliRun removed = Cli({"remove", "deep work"});
+  ASSERT_EQ(removed.exitCode, 0) << removed.err;
+  EXPECT_EQ(stored(), "");
+  EXPECT_EQ(Hosts().find("focus.example"), std::string::npos) << Hosts();
+}
+
 // The hosts file's copy from before the first block, restore, remove-section, and adopt after
 // settings.db was lost.
 TEST_F(CliProgram, RestoreRemoveSectionAndAdopt) {

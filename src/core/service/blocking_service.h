@@ -29,6 +29,33 @@
 
 class SettingsData;
 
+// The checks of a custom website, as the Settings window and the command line make them.
+inline constexpr const char* kEmptyWebsiteFieldsMessage =
+    HG_TRANSLATE_NOOP("Messages", "Please enter the Website Name and Website List.");
+inline constexpr const char* kInvalidWebsiteListMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Website List you have entered is not valid. Please check again and enter the Website list "
+    "correctly. \n\nExample: example.com,www.example.com,mail.example.com");
+inline constexpr const char* kCustomWebsiteLimitMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "You can keep at most 100 custom websites. Please remove a website you no longer need before "
+    "adding a new one.");
+inline constexpr const char* kDuplicateWebsiteMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Specified Website Name is already present. Please use any different name (Name is just used "
+    "for reference)");
+// "%1" stands for the name given.
+inline constexpr const char* kNoCustomWebsiteMessage =
+    HG_TRANSLATE_NOOP("Messages", "No custom website is named \"%1\". Nothing has been changed.");
+// The most custom websites the table keeps, and what of a typed domain list is checked and kept.
+inline constexpr int kMaxCustomWebsites = 100;
+inline constexpr size_t kMaxTypedListChars = 990;
+
+// A custom website's name and domain list as typed, made ready to keep: the name's first letter
+// a capital, the list cut to kMaxTypedListChars and in its normal form (VerifyWebsiteList). The
+// message of what is wrong otherwise.
+std::optional<platform::Notice> CheckTypedWebsite(std::string& name, std::string& list);
+
 // "%1" stands for the file's path.
 inline constexpr const char* kDnsExportNotAFileMessage = HG_TRANSLATE_NOOP(
     "Messages", "The DNS server's file was not written: %1 is not a regular file.");
@@ -327,6 +354,18 @@ class BlockingService {
   static platform::Notice LockedNotice(const schedule::HeldLock& lock, std::time_t now);
   // The message of a backend's failure: a lock names itself and its end.
   platform::Notice ChangeFailure(HostsRewriteResult result) const;
+
+  // ---- Custom websites (the Settings window's list, for the command line) ----
+
+  // Adds a custom website, not blocked, checked as the Settings window checks it.
+  CommandOutcome AddCustomWebsite(WebsiteTable& table, std::string name, std::string domains);
+  // Gives the custom website of that name (ASCII case ignored) a new name. Refused while a lock
+  // holds on it.
+  CommandOutcome RenameCustomWebsite(WebsiteTable& table, const std::string& name,
+                                     std::string newName);
+  // Removes the custom website of that name; refused while a lock holds on it. The section loses
+  // its lines when it was blocked.
+  CommandOutcome RemoveCustomWebsite(WebsiteTable& table, const std::string& name);
 
   // ---- DNS servers ----
 
