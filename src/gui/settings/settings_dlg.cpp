@@ -15,6 +15,7 @@
 #include "core/catalogue/ascii.h"
 #include "core/platform/config.h"
 #include "core/platform/paths.h"
+#include "core/service/blocking_service.h"
 #include "core/table/website_list.h"
 #include "gui/controls/enhanced_list.h"
 #include "gui/controls/hyperlink.h"
@@ -38,9 +39,8 @@ constexpr int kHeaderHeight = 26;
 constexpr int kRowIcon = 247;
 
 // How much of each field is read, as the program's buffers hold it.
-constexpr size_t kReadChars = 999;          // name field, cells
-constexpr size_t kReadListChars = 9999;     // domain-list field
-constexpr size_t kMaxTypedListChars = 990;  // what of a typed list is checked and stored
+constexpr size_t kReadChars = 999;       // name field, cells
+constexpr size_t kReadListChars = 9999;  // domain-list field
 
 constexpr ColorRef kBlack = Rgb(0, 0, 0);
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
@@ -53,20 +53,6 @@ constexpr const char* kUpdateCaption = QT_TRANSLATE_NOOP("SettingsDlg", "Update"
 constexpr const char* kListToolTip =
     QT_TRANSLATE_NOOP("SettingsDlg", "Right click here for more options...");
 
-constexpr const char* kEmptyFieldsText =
-    HG_TRANSLATE_NOOP("Messages", "Please enter the Website Name and Website List.");
-constexpr const char* kInvalidListText = HG_TRANSLATE_NOOP(
-    "Messages",
-    "Website List you have entered is not valid. Please check again and enter the Website list "
-    "correctly. \n\nExample: example.com,www.example.com,mail.example.com");
-constexpr const char* kLimitText = HG_TRANSLATE_NOOP(
-    "Messages",
-    "You can keep at most 100 custom websites. Please remove a website you no longer need before "
-    "adding a new one.");
-constexpr const char* kDuplicateText = HG_TRANSLATE_NOOP(
-    "Messages",
-    "Specified Website Name is already present. Please use any different name (Name is just used "
-    "for reference)");
 constexpr const char* kAddFailedText = HG_TRANSLATE_NOOP(
     "Messages",
     "Unable to add new Website. Make sure you have proper permissions or try running this "
@@ -463,7 +449,7 @@ void SettingsDlg::OnBnClickedAddSource() {
   std::string name = FieldText(name_, kReadChars);
   std::string list = FieldText(domains_, kReadListChars);
   if (name.empty() || list.empty()) {
-    Warn(MessageBoxOwner(), kEmptyFieldsText);
+    Warn(MessageBoxOwner(), kEmptyWebsiteFieldsMessage);
     return;
   }
   if (name[0] >= 'a' && name[0] <= 'z') {
@@ -473,7 +459,7 @@ void SettingsDlg::OnBnClickedAddSource() {
     list.resize(kMaxTypedListChars);
   }
   if (VerifyWebsiteList(list, list) == 0) {
-    Warn(MessageBoxOwner(), kInvalidListText);
+    Warn(MessageBoxOwner(), kInvalidWebsiteListMessage);
     domains_->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -505,7 +491,7 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
   // Two websites whose names differ only in case would be one website to every lookup by name,
   // in memory and in the file: the removal of one would take both rows from the file.
   if (FindRowNamed(name, row) >= 0) {
-    Warn(MessageBoxOwner(), kDuplicateText);
+    Warn(MessageBoxOwner(), kDuplicateWebsiteMessage);
     return;
   }
   const std::string oldName = TrimBlanks(list_->GetItemText(row, kNameColumn, kReadChars + 1));
@@ -540,12 +526,12 @@ void SettingsDlg::UpdateWebsite(const std::string& name, const std::string& list
 void SettingsDlg::AddWebsite(const std::string& name, const std::string& list) {
   const int count = list_->GetItemCount();
   if (count >= kMaxCustomWebsites) {
-    Warn(MessageBoxOwner(), kLimitText);
+    Warn(MessageBoxOwner(), kCustomWebsiteLimitMessage);
     FinishEdit();
     return;
   }
   if (FindRowNamed(name) >= 0) {
-    Warn(MessageBoxOwner(), kDuplicateText);
+    Warn(MessageBoxOwner(), kDuplicateWebsiteMessage);
     return;
   }
   if (settings_.AddWebsiteListToFile(name, list) == 0) {

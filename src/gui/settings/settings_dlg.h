@@ -47,8 +47,6 @@ inline constexpr int kCmdRemoveWebsite = 32781;
 
 inline constexpr const char* kSettingsCaption =
     QT_TRANSLATE_NOOP("SettingsDlg", "Settings - Hostgarde");
-// The most custom websites the window lets the user keep.
-inline constexpr int kMaxCustomWebsites = 100;
 
 // hostgarde.conf: the page the "See Examples Here" link opens. The default is the section on
 // custom websites of the user guide shipped beside the executable.
