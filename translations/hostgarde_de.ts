@@ -276,6 +276,164 @@
         <source>Block for…</source>
         <translation>Eine Weile sperren…</translation>
     </message>
+    <message>
+        <source>Export for a DNS server…</source>
+        <translation>Für einen DNS-Server exportieren…</translation>
+    </message>
+    <message>
+        <source>DNS servers…</source>
+        <translation>DNS-Server…</translation>
+    </message>
+</context>
+<context>
+    <name>DnsExportDialog</name>
+    <message>
+        <source>dnsmasq</source>
+        <translation>dnsmasq</translation>
+    </message>
+    <message>
+        <source>For the folder dnsmasq reads its configuration from</source>
+        <translation>Für den Ordner, aus dem dnsmasq seine Konfiguration liest</translation>
+    </message>
+    <message>
+        <source>Unbound</source>
+        <translation>Unbound</translation>
+    </message>
+    <message>
+        <source>For a file that the configuration of Unbound includes</source>
+        <translation>Für eine Datei, die die Konfiguration von Unbound einbindet</translation>
+    </message>
+    <message>
+        <source>RPZ zone</source>
+        <translation>RPZ-Zone</translation>
+    </message>
+    <message>
+        <source>A response policy zone, for BIND and the other servers that load one</source>
+        <translation>Eine Response Policy Zone, für BIND und die anderen Server, die eine laden</translation>
+    </message>
+    <message>
+        <source>hosts file</source>
+        <translation>hosts-Datei</translation>
+    </message>
+    <message>
+        <source>Lines of 0.0.0.0 and a name, for servers that read them</source>
+        <translation>Zeilen aus 0.0.0.0 und einem Namen, für Server, die sie lesen</translation>
+    </message>
+    <message>
+        <source>adblock list</source>
+        <translation>Adblock-Liste</translation>
+    </message>
+    <message>
+        <source>Lines of ||name^, for the DNS filters that read them</source>
+        <translation>Zeilen aus ||name^, für die DNS-Filter, die sie lesen</translation>
+    </message>
+    <message>
+        <source>Writes the names of the websites blocked now as a file that a DNS server loads, so that it blocks them for every computer that asks it.</source>
+        <translation>Schreibt die Namen der jetzt gesperrten Websites in eine Datei, die ein DNS-Server lädt, damit er sie für jeden Computer sperrt, der ihn fragt.</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>&amp;Block the names under each name too</source>
+        <translation>Auch die Namen &amp;unter jedem Namen sperren</translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation>&amp;Exportieren…</translation>
+    </message>
+    <message>
+        <source>Choose the file and write it</source>
+        <translation>Die Datei wählen und schreiben</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close it without writing a file</source>
+        <translation>Schließen, ohne eine Datei zu schreiben</translation>
+    </message>
+    <message>
+        <source>A hosts file names single names: it cannot block the names under a name.</source>
+        <translation>Eine hosts-Datei nennt einzelne Namen: Sie kann die Namen unter einem Namen nicht sperren.</translation>
+    </message>
+    <message>
+        <source>Export for a DNS server - Hostgarde</source>
+        <translation>Für einen DNS-Server exportieren - Hostgarde</translation>
+    </message>
+</context>
+<context>
+    <name>DnsServersDialog</name>
+    <message>
+        <source>dnsmasq</source>
+        <translation>dnsmasq</translation>
+    </message>
+    <message>
+        <source>Unbound</source>
+        <translation>Unbound</translation>
+    </message>
+    <message>
+        <source>BIND</source>
+        <translation>BIND</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>Nicht installiert</translation>
+    </message>
+    <message>
+        <source>Runs, blocks nothing of this program</source>
+        <translation>Läuft, sperrt nichts von diesem Programm</translation>
+    </message>
+    <message>
+        <source>Does not run</source>
+        <translation>Läuft nicht</translation>
+    </message>
+    <message>
+        <source>A DNS server of this computer can block the same websites for every computer that asks it.</source>
+        <translation>Ein DNS-Server dieses Computers kann dieselben Websites für jeden Computer sperren, der ihn fragt.</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Make %1 block the websites blocked on this computer</source>
+        <translation>%1 die auf diesem Computer gesperrten Websites sperren lassen</translation>
+    </message>
+    <message>
+        <source>Apply to %1</source>
+        <translation>Auf %1 anwenden</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Take the names of this program out of %1</source>
+        <translation>Die Namen dieses Programms aus %1 herausnehmen</translation>
+    </message>
+    <message>
+        <source>Remove from %1</source>
+        <translation>Aus %1 entfernen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close the window</source>
+        <translation>Das Fenster schließen</translation>
+    </message>
+    <message>
+        <source>Looking…</source>
+        <translation>Wird nachgesehen…</translation>
+    </message>
+    <message>
+        <source>DNS servers - Hostgarde</source>
+        <translation>DNS-Server - Hostgarde</translation>
+    </message>
 </context>
 <context>
     <name>HostsBar</name>
@@ -908,6 +1066,27 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
     <message>
         <source>No custom website is named &quot;%1&quot;. Nothing has been changed.</source>
         <translation>Keine eigene Website heißt „%1“. Es wurde nichts geändert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n blocked names for %1 to %2.</source>
+        <translation>
+            <numerusform>%n gesperrter Name für %1 nach %2 geschrieben.</numerusform>
+            <numerusform>%n gesperrte Namen für %1 nach %2 geschrieben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Runs, blocks %n names</source>
+        <translation>
+            <numerusform>Läuft, sperrt %n Namen</numerusform>
+            <numerusform>Läuft, sperrt %n Namen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Does not run, blocks %n names when it starts</source>
+        <translation>
+            <numerusform>Läuft nicht, sperrt %n Namen, wenn er startet</numerusform>
+            <numerusform>Läuft nicht, sperrt %n Namen, wenn er startet</numerusform>
+        </translation>
     </message>
 </context>
 <context>

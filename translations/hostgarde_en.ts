@@ -276,6 +276,164 @@
         <source>Block for…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Export for a DNS server…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DNS servers…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DnsExportDialog</name>
+    <message>
+        <source>dnsmasq</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For the folder dnsmasq reads its configuration from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unbound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For a file that the configuration of Unbound includes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RPZ zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A response policy zone, for BIND and the other servers that load one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hosts file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lines of 0.0.0.0 and a name, for servers that read them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>adblock list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lines of ||name^, for the DNS filters that read them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes the names of the websites blocked now as a file that a DNS server loads, so that it blocks them for every computer that asks it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Block the names under each name too</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the file and write it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close it without writing a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A hosts file names single names: it cannot block the names under a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export for a DNS server - Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DnsServersDialog</name>
+    <message>
+        <source>dnsmasq</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unbound</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BIND</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Runs, blocks nothing of this program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Does not run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A DNS server of this computer can block the same websites for every computer that asks it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make %1 block the websites blocked on this computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take the names of this program out of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DNS servers - Hostgarde</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HostsBar</name>
@@ -866,6 +1024,27 @@ A domain list holds domains separated by commas; each domain has at least two pa
     <message>
         <source>No custom website is named &quot;%1&quot;. Nothing has been changed.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Wrote %n blocked names for %1 to %2.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Runs, blocks %n names</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Does not run, blocks %n names when it starts</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "core/hosts/compare.h"
 #include "gui/app/blocking_state.h"
@@ -11,6 +13,8 @@
 #include "gui/app/quillmere_dlg.h"
 #include "gui/controls/enhanced_list.h"
 #include "gui/controls/hyperlink.h"
+#include "gui/dns/dns_export_dlg.h"
+#include "gui/dns/dns_servers_dlg.h"
 
 namespace {
 
@@ -41,6 +45,37 @@ void CQuillmereDlg::CreateHostsFileControls() {
   QAction* restore = hostsMenu_->addAction(tr(kRestoreHostsFileText));
   restore->setObjectName("restoreHostsFileAction");
   connect(restore, &QAction::triggered, this, &CQuillmereDlg::RestoreHostsFile);
+
+  // The DNS servers' windows: like the other commands, not while one runs.
+  hostsMenu_->addSeparator();
+  QAction* dnsExport = hostsMenu_->addAction(tr(kDnsExportMenuText));
+  dnsExport->setObjectName("dnsExportAction");
+  connect(dnsExport, &QAction::triggered, this, [this] {
+    if (!BlockingCommandRuns()) {
+      StopHostsCheckWorker();
+      ShowDnsExport(this, [this](DnsFormat format, bool subdomains, const std::string& path) {
+        return service_.ExportForDns(table_, format, subdomains, path);
+      });
+    }
+  });
+  QAction* dnsServers = hostsMenu_->addAction(tr(kDnsServersMenuText));
+  dnsServers->setObjectName("dnsServersAction");
+  connect(dnsServers, &QAction::triggered, this, [this] {
+    if (BlockingCommandRuns()) {
+      return;
+    }
+    StopHostsCheckWorker();
+    const std::shared_ptr<DnsServerDriver> driver = SystemDnsDriver();
+    ShowDnsServers(
+        this,
+        [this, driver](DnsServerKind kind, bool remove) {
+          DnsChangeOutcome change;
+          return service_.ChangeDnsServer(*driver, kind, remove, change);
+        },
+        [driver](DnsServerKind kind) { return driver->Status(kind); },
+        // While a server changes, the window's own commands and its look at the hosts file wait.
+        [](bool busy) { g_bBlockingInProgress.store(busy); });
+  });
 }
 
 void CQuillmereDlg::PlaceHostsFileControls() {

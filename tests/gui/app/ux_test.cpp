@@ -630,7 +630,8 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
     EXPECT_EQ(hostsMenu, (std::vector<std::string>{
                              "Den Abschnitt des Programms aus der hosts-Datei entfernen",
                              "Die hosts-Datei so wiederherstellen, wie sie vor dem ersten Sperren "
-                             "war"}));
+                             "war",
+                             "", "Für einen DNS-Server exportieren…", "DNS-Server…"}));
     EXPECT_EQ(main->findChild<QPushButton*>("repairButton")->text().toStdString(), "Reparieren");
     EXPECT_EQ(main->findChild<QPushButton*>("adoptButton")->text().toStdString(), "Übernehmen");
     main->setWindowState(Qt::WindowNoState);
