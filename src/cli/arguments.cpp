@@ -160,16 +160,20 @@ Exit codes:
   64  the command line is wrong; restore without --yes and without a terminal
   65  no website has a given name; the periods, the duration or the time cannot be read or
       are refused; the schedules' file (plan.json) cannot be trusted; export: a blocked name
-      cannot stand in a DNS server's file
+      cannot stand in a DNS server's file; add, rename, remove: the name or the domains are
+      refused
   66  the password file or the hosts file cannot be read; restore: no copy from before the first
       block is kept
+  69  dns: the server is not installed, or could not be reloaded
   73  the report, the DNS server's file or settings.db cannot be created, the hosts file
       cannot be replaced or its copy cannot be kept
   74  settings.db cannot be read or the statuses were not saved; the hosts file cannot be written
   75  another program kept changing the hosts file; a website is locked: the command would
       unblock it before its lock ends (try again after it)
   77  the login password is missing or wrong, or cannot be read from settings.db; the
-      administrator's password prompt was cancelled
+      administrator's rights were not granted (the prompt cancelled, the password not
+      accepted, no authentication agent)
+  78  dns apply: the server's own check refused its configuration; nothing was changed
 )";
 
 const VerbWord* FindVerb(std::string_view word) {

@@ -164,14 +164,14 @@ TEST_F(CliPlan, AScheduleBlocksByItsPeriodsFromNowOn) {
   } steps[] = {
       // Wednesday 10:20: inside the first period.
       {{"schedule", "reddit", "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00"},
-       "Reddit: Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00; blocked now.\n1 of 30 websites are "
+       "Reddit: Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00; blocked now.\n1 of 30 websites is "
        "blocked.\n",
        "hostgarde-cli: The schedule is set: Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00.\n",
        BlockedSection({"Reddit"}),
        "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00"},
       // Over midnight at the weekend: not now.
       {{"schedule", "YouTube", "sat,sun 22:00-06:00"},
-       "YouTube: Sat,Sun 22:00-06:00; not blocked now.\n1 of 30 websites are blocked.\n",
+       "YouTube: Sat,Sun 22:00-06:00; not blocked now.\n1 of 30 websites is blocked.\n",
        "hostgarde-cli: The schedule is set: Sat,Sun 22:00-06:00.\n",
        BlockedSection({"Reddit"}),
        "Mon-Fri 09:00-12:00; Mon-Fri 13:00-17:00"},

@@ -287,7 +287,16 @@ TEST(HelpText, DocumentsEveryCommandOptionAndExitCode) {
         "\n  --password-file FILE",
         "\n  --no-verify ",
         "\n  -h, --help ",
-        "\n  --version ",
+        "\n  -V, --version ",
+        "\n  -q, --quiet ",
+        "\n  add NAME DOMAINS ",
+        "\n  rename NAME NEWNAME ",
+        "\n  remove NAME ",
+        "\n  dns apply SERVER ",
+        "\n  dns remove SERVER ",
+        "\n  dns status [SERVER] ",
+        "\n  dns verify [--server ADDRESS]",
+        "\n  --server ADDRESS ",
         "\n  block --for DURATION [--lock] NAME...",
         "\n  block --until TIME [--lock] NAME...",
         "\n  schedule NAME PERIODS",
@@ -301,7 +310,7 @@ TEST(HelpText, DocumentsEveryCommandOptionAndExitCode) {
         "from cron where the system has no\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
-  for (int code : {0, 1, 64, 65, 66, 73, 74, 75, 77}) {
+  for (int code : {0, 1, 64, 65, 66, 69, 73, 74, 75, 77, 78}) {
     EXPECT_NE(help.find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
   }
 }
