@@ -1088,6 +1088,18 @@ Eine Domainliste enthält durch Kommas getrennte Domains; jede Domain besteht au
             <numerusform>Läuft nicht, sperrt %n Namen, wenn er startet</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Asked at %1, the server answers every blocked name blocked.</source>
+        <translation>Bei %1 gefragt, antwortet der Server auf jeden gesperrten Namen als gesperrt.</translation>
+    </message>
+    <message>
+        <source>Asked at %1, the server does not answer every blocked name blocked: %2. &quot;hostgarde-cli dns verify&quot; lists them all.</source>
+        <translation>Bei %1 gefragt, antwortet der Server nicht auf jeden gesperrten Namen als gesperrt: %2. „hostgarde-cli dns verify“ listet sie alle auf.</translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1, so the blocked names could not be asked there. &quot;hostgarde-cli dns verify --server ADDRESS&quot; asks the server where it answers.</source>
+        <translation>Unter %1 antwortet nichts, daher konnten die gesperrten Namen dort nicht erfragt werden. „hostgarde-cli dns verify --server ADRESSE“ fragt den Server dort, wo er antwortet.</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

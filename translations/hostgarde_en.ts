@@ -1046,6 +1046,18 @@ A domain list holds domains separated by commas; each domain has at least two pa
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Asked at %1, the server answers every blocked name blocked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asked at %1, the server does not answer every blocked name blocked: %2. &quot;hostgarde-cli dns verify&quot; lists them all.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing answers at %1, so the blocked names could not be asked there. &quot;hostgarde-cli dns verify --server ADDRESS&quot; asks the server where it answers.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Report</name>

@@ -66,6 +66,19 @@ inline constexpr const char* kDnsExportBadNameMessage =
 inline constexpr const char* kDnsExportWriteFailedMessage =
     HG_TRANSLATE_NOOP("Messages", "The DNS server's file was not written: %1.");
 
+// "%1" stands for the server's address.
+inline constexpr const char* kDnsVerifiedMessage =
+    HG_TRANSLATE_NOOP("Messages", "Asked at %1, the server answers every blocked name blocked.");
+// "%1" stands for the server's address, "%2" for the first name, its answer and the cause.
+inline constexpr const char* kDnsLeaksMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Asked at %1, the server does not answer every blocked name blocked: %2. \"hostgarde-cli "
+    "dns verify\" lists them all.");
+inline constexpr const char* kDnsNoAnswerMessage = HG_TRANSLATE_NOOP(
+    "Messages",
+    "Nothing answers at %1, so the blocked names could not be asked there. \"hostgarde-cli dns "
+    "verify --server ADDRESS\" asks the server where it answers.");
+
 // How an export for a DNS server ended.
 struct DnsExportOutcome {
   enum class Kind { kDone, kNotAFile, kBadNames, kWriteFailed };
@@ -388,6 +401,8 @@ class BlockingService {
   // same limit) before the names are asked. False when the section cannot be read.
   bool VerifyOnDnsServer(const WebsiteTable& table, const DnsServerAddress& server,
                          DnsVerifyReport& report) const;
+  // What that found, in one sentence for a person.
+  static std::string DnsVerifyText(const DnsVerifyReport& report, const DnsServerAddress& server);
 
   // ---- The plan: schedules, timed blocks, locks ----
   //

@@ -122,3 +122,23 @@ bool BlockingService::VerifyOnDnsServer(const WebsiteTable& table, const DnsServ
   report = VerifyOnServer(blocked, control, options);
   return true;
 }
+
+std::string BlockingService::DnsVerifyText(const DnsVerifyReport& report,
+                                           const DnsServerAddress& server) {
+  using platform::FillMessage;
+  using platform::TranslateMessage;
+  const std::string at =
+      server.address + (server.port == 53 ? "" : "#" + std::to_string(server.port));
+  if (!report.serverAnswered) {
+    return FillMessage(TranslateMessage(kDnsNoAnswerMessage), {at});
+  }
+  if (report.leaks.empty() && report.notResolved.empty()) {
+    return FillMessage(TranslateMessage(kDnsVerifiedMessage), {at});
+  }
+  const std::string first = report.leaks.empty()
+                                ? report.notResolved.front()
+                                : report.leaks.front().name + " " + report.leaks.front().type +
+                                      " " + report.leaks.front().answer + " (" +
+                                      report.leaks.front().cause + ")";
+  return FillMessage(TranslateMessage(kDnsLeaksMessage), {at, first});
+}

@@ -70,7 +70,20 @@ void CQuillmereDlg::CreateHostsFileControls() {
         this,
         [this, driver](DnsServerKind kind, bool remove) {
           DnsChangeOutcome change;
-          return service_.ChangeDnsServer(*driver, kind, remove, change);
+          CommandOutcome outcome = service_.ChangeDnsServer(*driver, kind, remove, change);
+          // The server just reloaded is asked whether it answers the names blocked, as
+          // "hostgarde-cli dns apply" asks it.
+          DnsVerifyReport report;
+          const DnsServerAddress server;
+          if (outcome.Done() && !remove &&
+              (change.reload == DnsReload::kReloaded || change.reload == DnsReload::kRestarted) &&
+              service_.VerifyOnDnsServer(table_, server, report)) {
+            outcome.message.text += "\n\n" + BlockingService::DnsVerifyText(report, server);
+            if (!report.leaks.empty() || !report.notResolved.empty() || !report.serverAnswered) {
+              outcome.message.icon = platform::MessageIcon::Warning;
+            }
+          }
+          return outcome;
         },
         [driver](DnsServerKind kind) { return driver->Status(kind); },
         // While a server changes, the window's own commands and its look at the hosts file wait.
