@@ -1,7 +1,6 @@
 #include "gui/app/website_list_view.h"
 
 #include <QCoreApplication>
-#include <QFont>
 
 #include "gui/app/website_table_model.h"
 #include "gui/controls/enhanced_list.h"
@@ -35,11 +34,7 @@ void SetUpWebsiteList(CEnhancedListCtrl& list, WebsiteTableModel& model) {
   list.setSelectionMode(QAbstractItemView::ExtendedSelection);
   list.header()->setSectionsMovable(true);
   // The header's own font before its captions: the header measures them as they come.
-  QFont headerFont("MS Shell Dlg");
-  headerFont.setPixelSize(12);
-  headerFont.setWeight(QFont::DemiBold);
-  headerFont.setStyleStrategy(QFont::PreferAntialias);
-  list.GetHeaderCtrl()->setFont(headerFont);
+  list.GetHeaderCtrl()->setFont(ListHeaderFont());
   list.SetModel(&model);
 
   for (int c = 0; c < 5; ++c) {

@@ -106,6 +106,14 @@ class RowColorDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+QFont ListHeaderFont() {
+  QFont font("MS Shell Dlg");
+  font.setPixelSize(12);
+  font.setWeight(QFont::DemiBold);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CHeaderCtrlEx
 
@@ -126,6 +134,8 @@ int CHeaderCtrlEx::Init(QTreeView* view) {
     return 0;
   }
   view->setHeader(this);
+  // A tree view keeps its first column in place; every column of these lists can be moved.
+  setFirstSectionMovable(true);
   attached_ = true;
   return 1;
 }

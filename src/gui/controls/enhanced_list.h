@@ -5,6 +5,8 @@
 // text. It is used on the window's thread only.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
@@ -18,6 +20,9 @@
 #include "gui/controls/list_core.h"
 
 class CEnhancedListCtrl;
+
+// The font of the lists' headers: "MS Shell Dlg", 12 pixels, weight 600, antialiased.
+QFont ListHeaderFont();
 
 class CHeaderCtrlEx : public QHeaderView {
   Q_OBJECT

@@ -135,7 +135,7 @@ void CxShadeButton::paintEvent(QPaintEvent* /*event*/) {
   const QRect item(0, 0, w, h);
   const bool hasIcon = !icon_.isNull();
   QRect caption = ToQRect(CaptionRectFor(w, h, focusRectMargin_, hasIcon, iconBox_, iconAlign_));
-  painter.setFont(captionFont_ ? *captionFont_ : font());
+  painter.setFont(LabelFont());
   painter.fillRect(item, pal.color(QPalette::Active, QPalette::Button));
 
   if (!isEnabled()) {
@@ -295,8 +295,10 @@ QColor CxShadeButton::FocusFrameColor() const {
 }
 
 void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
-                          int hoverIcon) {
-  button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
+                          int hoverIcon, CaptionFont font) {
+  if (font == CaptionFont::kDialogBold) {
+    button->SetLabelFont("MS Shell Dlg", 12, 600, false, false);
+  }
   button->SetTipTexts(toolTip);
   button->ApplyShade(SHADE_VCURVE);
   button->SetIcon(icon, disabledIcon, hoverIcon, 4);

@@ -23,6 +23,9 @@ class CxShadeButton : public QPushButton {
   // weight 1 to 1000, italic, underline. True when the font was made.
   bool SetLabelFont(const std::string& face, int height, int weight, bool italic, bool underline);
 
+  // The font the caption is drawn in: the one SetLabelFont made, otherwise the button's own.
+  QFont LabelFont() const { return captionFont_ ? *captionFont_ : font(); }
+
   // The tooltip text, and the one for the checked state (push buttons are never checked).
   void SetTipTexts(const std::string& text, const std::string& checkedText = std::string());
 
@@ -98,9 +101,12 @@ class CxShadeButton : public QPushButton {
   Qt::Alignment captionAlign_ = Qt::AlignHCenter;
 };
 
-// The look of the push buttons of the program's smaller windows: caption font "MS Shell Dlg",
-// 12 pixels, weight 600; the vertical-curve shade; the palette's button text that turns red under
-// the pointer (both readable on the face); an icon 4 pixels from the left edge. Set the button's
-// geometry first.
+// The caption font of a dialog's push button: "MS Shell Dlg", 12 pixels, weight 600, or the
+// button's own default font.
+enum class CaptionFont { kDialogBold, kDefault };
+
+// The look of the push buttons of the program's smaller windows: the caption font; the
+// vertical-curve shade; the palette's button text that turns red under the pointer (both readable
+// on the face); an icon 4 pixels from the left edge. Set the button's geometry first.
 void DecorateDialogButton(CxShadeButton* button, const char* toolTip, int icon, int disabledIcon,
-                          int hoverIcon);
+                          int hoverIcon, CaptionFont font = CaptionFont::kDialogBold);

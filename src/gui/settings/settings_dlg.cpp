@@ -236,24 +236,26 @@ void SettingsDlg::SetUpControls() {
   list_->hide();
   list_->SetHeaderHeight(kHeaderHeight);
   list_->show();
-  list_->GetHeaderCtrl()->setFont(MakeLogFont("MS Shell Dlg", 12, 600));
+  list_->GetHeaderCtrl()->setFont(ListHeaderFont());
   list_->SetImageList({ResourceIcon(kRowIcon)}, QSize(20, 20));
   list_->SetToolTipText(tr(kListToolTip).toStdString());
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, &SettingsDlg::OnContextMenu);
   connect(list_, &QAbstractItemView::doubleClicked, this, [this] { OnEditWebsite(); });
 
-  DecorateDialogButton(
-      save_, tr("Save the changes you have made to Settings").toStdString().c_str(), 200, 253, 254);
+  // The window's buttons keep their default caption font.
+  DecorateDialogButton(save_,
+                       tr("Save the changes you have made to Settings").toStdString().c_str(), 200,
+                       253, 254, CaptionFont::kDefault);
   DecorateDialogButton(close_, tr("Close it without saving any changes").toStdString().c_str(), 250,
-                       251, 252);
+                       251, 252, CaptionFont::kDefault);
   DecorateDialogButton(add_, tr("Add/Update this Website to the List").toStdString().c_str(), 205,
-                       246, 206);
+                       246, 206, CaptionFont::kDefault);
   add_->setText(tr(kAddCaption));
   connect(add_, &QPushButton::clicked, this, [this] { OnBnClickedAddSource(); });
   DecorateDialogButton(
       schedule_, tr("Block the selected Website at set times every week").toStdString().c_str(),
-      282, 282, 282);
+      282, 282, 282, CaptionFont::kDefault);
   schedule_->setText(tr("Schedule…"));
   connect(schedule_, &QPushButton::clicked, this, [this] { OnScheduleWebsite(); });
   connect(list_, &CEnhancedListCtrl::itemSelectionChanged, this,
@@ -321,7 +323,8 @@ void SettingsDlg::OnInitDialog() {
   sort.ascending = true;
   list_->SortItems(&CEnhancedListCtrl::CompareRows, list_);
   list_->RenumberItems();
-  list_->SetSortArrow(kNameColumn, true);
+  // Sorted by name, but no header shows a direction until one is clicked.
+  list_->GetHeaderCtrl()->SetSortMark(kNameColumn, CHeaderCtrlEx::SortMark::None);
   name_->clear();
   domains_->clear();
   add_->setText(tr(kAddCaption));

@@ -110,6 +110,28 @@ TEST_F(WebsiteList, DraggingADividerMovesOnlyUnlockedColumns) {
   EXPECT_EQ(list_.GetColumnWidth(3), 0);
 }
 
+TEST_F(WebsiteList, EveryColumnMovesByDraggingItsHeader) {
+  ShowList();
+  QHeaderView* header = list_.header();
+  QWidget* viewport = header->viewport();
+  // The first column dragged onto the third; then the one shown first now, onto the next one.
+  auto drag = [&](int column, int onto) {
+    const QPoint from = SectionCentre(column);
+    const QPoint to = SectionCentre(onto) + QPoint(header->sectionSize(onto) / 4, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 2, 0));
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  };
+  drag(0, 2);
+  EXPECT_EQ(header->visualIndex(0), 2);
+  EXPECT_EQ(header->logicalIndex(0), 1);
+  drag(1, 2);
+  EXPECT_EQ(header->logicalIndex(0), 2);
+  EXPECT_EQ(header->logicalIndex(1), 1);
+  EXPECT_EQ(header->logicalIndex(2), 0);
+}
+
 TEST_F(WebsiteList, HeaderKeepsItsFixedHeight) {
   ShowList();
   EXPECT_EQ(list_.header()->height(), 30);

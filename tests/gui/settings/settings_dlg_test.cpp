@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "core/platform/config.h"
 #include "gui/controls/enhanced_list.h"
 #include "gui/controls/hyperlink.h"
+#include "gui/controls/shade_button.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
 #include "settings_test_util.h"
@@ -170,6 +173,49 @@ TEST_F(SettingsWindow, OpensWithTheCustomWebsitesSortedByName) {
   EXPECT_TRUE(name_->hasFocus());
   EXPECT_EQ(password_->echoMode(), QLineEdit::Password);
   ExpectEditorReset();
+  // Sorted, yet no header shows a direction; a click shows one, and the next opening none again.
+  const CHeaderCtrlEx& header = *List().GetHeaderCtrl();
+  for (int column : {0, 1}) {
+    EXPECT_EQ(header.SortMarkOf(column), CHeaderCtrlEx::SortMark::None) << column;
+  }
+  ClickHeader(1);
+  EXPECT_NE(header.SortMarkOf(1), CHeaderCtrlEx::SortMark::None);
+  dlg_.hide();
+  Open();
+  EXPECT_EQ(header.SortMarkOf(1), CHeaderCtrlEx::SortMark::None);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{" alpha|alpha.example|0", " Zeta|zeta.example|1"}));
+}
+
+TEST_F(SettingsWindow, HeaderAndButtonsUseTheFontsOfTheMainWindow) {
+  Open();
+  // The header's font is the main window's list's, pixel for pixel.
+  const QFont header = List().GetHeaderCtrl()->font();
+  EXPECT_EQ(QFontInfo(header).pixelSize(), QFontInfo(ListHeaderFont()).pixelSize());
+  EXPECT_EQ(header.pixelSize(), 12);
+  EXPECT_EQ(header.weight(), QFont::DemiBold);
+  // Save, Close and Add Website draw their captions in the window's own font, not a bold one.
+  for (QPushButton* button : {save_, close_, add_}) {
+    const QFont caption = static_cast<CxShadeButton*>(button)->LabelFont();
+    EXPECT_EQ(caption, dlg_.font()) << button->text().toStdString();
+    EXPECT_LT(caption.weight(), QFont::DemiBold) << button->text().toStdString();
+  }
+}
+
+TEST_F(SettingsWindow, EveryColumnCanBeMoved) {
+  Open();
+  QHeaderView* header = List().header();
+  EXPECT_TRUE(header->sectionsMovable());
+  EXPECT_TRUE(header->isFirstSectionMovable());
+  // The name column dragged by its header behind the list column.
+  const int y = header->height() / 2;
+  const QPoint from(header->sectionViewportPosition(0) + 20, y);
+  const QPoint to(header->sectionViewportPosition(1) + header->sectionSize(1) * 3 / 4, y);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from + QPoint(QApplication::startDragDistance() + 2, 0));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(header->logicalIndex(0), 1);
+  EXPECT_EQ(header->logicalIndex(1), 0);
 }
 
 TEST_F(SettingsWindow, AddStoresFirstThenShowsTheRowHighlighted) {
