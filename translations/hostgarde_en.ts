@@ -98,10 +98,6 @@
         <source>2021 Edition (Version 2.0.0.1)</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Blocks the websites you choose for every program on this computer. Only the program&apos;s own section of the hosts file is ever changed.</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>CLoginDlg</name>

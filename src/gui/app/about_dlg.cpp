@@ -67,9 +67,6 @@ void CAboutDlg::CreateControls() {
                      std::max(linkRect.height(), link_->sizeHint().height()));
 
   EtchedLine(this, du.Rect(7, 123, 285, 1));
-  auto* summary = Label(this, kProductSummary, "summaryLabel", du.Rect(7, 136, 285, 22));
-  summary->setWordWrap(true);
-  summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   EtchedLine(this, du.Rect(6, 169, 286, 1));
 }
 

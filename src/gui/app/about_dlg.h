@@ -14,10 +14,6 @@ inline constexpr const char* kAboutCaption =
 inline constexpr const char* kProductName = "Korvane Hostgarde";
 inline constexpr const char* kProductVersion =
     QT_TRANSLATE_NOOP("CAboutDlg", "2021 Edition (Version 2.0.0.1)");
-inline constexpr const char* kProductSummary = QT_TRANSLATE_NOOP(
-    "CAboutDlg",
-    "Blocks the websites you choose for every program on this computer. Only the program's own "
-    "section of the hosts file is ever changed.");
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -570,8 +571,17 @@ TEST_F(MainWindow, AboutLabelOpensTheAboutBox) {
     auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(about, nullptr);
     seen.push_back(about->windowTitle().toStdString());
-    for (const char* name : {"headingLabel", "productNameLabel", "versionLabel"}) {
-      seen.push_back(about->findChild<QLabel*>(name)->text().toStdString());
+    // Every text of the box but the link's, top to bottom: nothing beside the three lines.
+    std::vector<QLabel*> labels;
+    for (QLabel* label : about->findChildren<QLabel*>()) {
+      if (label != about->Link() && !label->text().isEmpty()) {
+        labels.push_back(label);
+      }
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+    for (const QLabel* label : labels) {
+      seen.push_back(label->text().toStdString());
     }
     // The link opens the product's page and leaves the box open; its text stays blue.
     QTest::mouseMove(about->Link(), QPoint(5, 5));
