@@ -50,7 +50,8 @@ void CAboutDlg::CreateControls() {
   auto* banner = new QLabel(this);
   banner->setObjectName("bannerPicture");
   banner->setGeometry(du.Rect(0, 0, 300, 40));
-  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF()));
+  banner->setPixmap(
+      BannerPixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF(), banner->palette()));
 
   heading_ = Label(this, QT_TRANSLATE_NOOP("CAboutDlg", "Product Information"), "headingLabel",
                    du.Rect(7, 48, 144, 9));

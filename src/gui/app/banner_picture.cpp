@@ -23,14 +23,14 @@ int RoundedWidth(int needed, int pictureWidth) {
 
 // The left width x height pixels of the picture at 1:1, for a device pixel ratio. Safe on any
 // thread: it paints into an image only.
-QImage RenderLeftPart(const QString& path, int width, int height, qreal ratio) {
+QImage RenderLeftPart(const QByteArray& svg, int width, int height, qreal ratio) {
   QImage image(QSize(width, height) * ratio, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     return image;
   }
   image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
-  QSvgRenderer renderer(path);
+  QSvgRenderer renderer(svg);
   renderer.setViewBox(QRectF(0, 0, width, height));
   QPainter painter(&image);
   renderer.render(&painter, QRectF(0, 0, width, height));
@@ -40,10 +40,11 @@ QImage RenderLeftPart(const QString& path, int width, int height, qreal ratio) {
 }  // namespace
 
 BannerPicture::BannerPicture(int resourceId, QWidget* parent)
-    : QWidget(parent), path_(ResourcePath(resourceId)) {
+    : QWidget(parent), resourceId_(resourceId) {
   const QSize size = ResourceSize(resourceId);
   resize(size.isValid() ? size : QSize(0, 0));
-  if (path_.isEmpty() || width() == 0) {
+  svg_ = BannerForPalette(ResourceText(resourceId), palette());
+  if (svg_.isEmpty() || width() == 0) {
     return;
   }
   int widest = 0;
@@ -59,8 +60,8 @@ BannerPicture::BannerPicture(int resourceId, QWidget* parent)
   auto promise = std::make_shared<std::promise<QImage>>();
   pending_ = promise->get_future();
   QThreadPool::globalInstance()->start(
-      [promise, path = path_, renderWidth, renderHeight = height(), ratio] {
-        promise->set_value(RenderLeftPart(path, renderWidth, renderHeight, ratio));
+      [promise, svg = svg_, renderWidth, renderHeight = height(), ratio] {
+        promise->set_value(RenderLeftPart(svg, renderWidth, renderHeight, ratio));
       });
 }
 
@@ -74,6 +75,23 @@ int BannerPicture::RenderedWidth() const {
   return rendered_.isNull() ? 0 : qRound(rendered_.width() / rendered_.devicePixelRatio());
 }
 
+void BannerPicture::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    // A light theme changed for a dark one or back: drawn again in the new colours.
+    const QByteArray svg = BannerForPalette(ResourceText(resourceId_), palette());
+    if (svg != svg_) {
+      if (pending_.valid()) {
+        pending_.wait();
+        pending_ = {};
+      }
+      svg_ = svg;
+      rendered_ = QPixmap();
+      update();
+    }
+  }
+}
+
 void BannerPicture::paintEvent(QPaintEvent* event) {
   if (pending_.valid()) {
     rendered_ = QPixmap::fromImage(pending_.get());
@@ -81,9 +99,9 @@ void BannerPicture::paintEvent(QPaintEvent* event) {
   // What can show: up to the right end of the painted area, never beyond the picture.
   const int needed = std::min(width(), event->rect().right() + 1);
   const qreal ratio = devicePixelRatioF();
-  if ((needed > RenderedWidth() || rendered_.devicePixelRatio() < ratio) && !path_.isEmpty()) {
+  if ((needed > RenderedWidth() || rendered_.devicePixelRatio() < ratio) && !svg_.isEmpty()) {
     rendered_ =
-        QPixmap::fromImage(RenderLeftPart(path_, RoundedWidth(needed, width()), height(), ratio));
+        QPixmap::fromImage(RenderLeftPart(svg_, RoundedWidth(needed, width()), height(), ratio));
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, rendered_);

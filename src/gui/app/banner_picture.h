@@ -1,8 +1,10 @@
 // A picture control that shows a wide banner picture at its own size, cut off by the window's
-// edge. Only the part that can show is rendered: as wide as the widest screen, on a thread of its
-// own from the moment the control is made, so that the window's start does not wait for it.
+// edge, in the colours of a light or a dark palette (BannerForPalette). Only the part that can show
+// is rendered: as wide as the widest screen, on a thread of its own from the moment the control is
+// made, so that the window's start does not wait for it.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -22,10 +24,12 @@ class BannerPicture : public QWidget {
   int RenderedWidth() const;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString path_;
+  int resourceId_;
+  QByteArray svg_;
   std::future<QImage> pending_;
   QPixmap rendered_;
 };

@@ -787,12 +787,13 @@ void CQuillmereDlg::ShowHostsCheckRunning() {
 void CQuillmereDlg::ShowHostsCheckLine(const std::string& summary, const std::string& details,
                                        ColorRef color) {
   hostsCheckSummary_ = summary;
-  // Readable on all of the shaded background (from the palette's dark colour to its light one)
+  hostsCheckColor_ = color;
+  // Readable on all of the shaded background (the shade ramp from its shadow to its highlight)
   // in a light theme or a dark one.
+  const ShadeColors ramp = SystemShadeColors();
   QPalette palette = hostsCheckLine_->palette();
   palette.setColor(QPalette::WindowText,
-                   ToQColor(ReadableOn(color, FromQColor(palette.color(QPalette::Dark)),
-                                       FromQColor(palette.color(QPalette::Light)), kTextContrast)));
+                   ToQColor(ReadableOn(color, ramp.shadow, ramp.highlight, kTextContrast)));
   hostsCheckLine_->setPalette(palette);
   hostsCheckLine_->setToolTip(QString::fromUtf8(details));
   list_->SetToolTipNote(details);
@@ -1007,6 +1008,20 @@ void CQuillmereDlg::paintEvent(QPaintEvent* event) {
 
 void CQuillmereDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    // The shades follow the desktop's new palette, and so do the check line's colour and the
+    // links' colours on the banner.
+    background_.Invalidate();
+    if (layoutReady_) {
+      // Once every control has taken the new palette: the banner is drawn in it by then.
+      QTimer::singleShot(0, this, [this] { LayoutControls(width(), height()); });
+    }
+    if (!hostsCheckLine_->isHidden()) {
+      ShowHostsCheckLine(hostsCheckSummary_, hostsCheckLine_->toolTip().toStdString(),
+                         hostsCheckColor_);
+    }
+    update();
+  }
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     background_.Invalidate();
     update();

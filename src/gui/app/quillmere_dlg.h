@@ -385,6 +385,7 @@ class CQuillmereDlg : public QDialog {
 
   QLabel* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;
+  ColorRef hostsCheckColor_ = 0;    // the line's colour before it is made readable
   bool hostsCheckRunning_ = false;  // the line says that a check runs
 
   ReportSaveDialog reportDialog_;

@@ -68,12 +68,23 @@ class RowColorDelegate : public QStyledItemDelegate {
     const QVariant text = index.data(Qt::ForegroundRole);
     const QVariant back = index.data(Qt::BackgroundRole);
     if (!selected && text.isValid() && back.isValid()) {
-      const QColor shownBack = ShownBackground(back.value<QColor>(), opt.palette);
+      // The list's own palette: the one initStyleOption filled in already holds the row's
+      // stored text colour as its text.
+      const QColor shownBack = ShownBackground(back.value<QColor>(), option.palette);
       opt.backgroundBrush = QBrush(shownBack);
       opt.palette.setColor(QPalette::Text, ShownText(text.value<QColor>(), back.value<QColor>(),
-                                                     shownBack, opt.palette));
+                                                     shownBack, option.palette));
     } else {
       opt.backgroundBrush = QBrush();
+    }
+    if (selected) {
+      // The desktop's selection, its background darkened or lightened as far as its text needs.
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const ColorRef text = FromQColor(option.palette.color(group, QPalette::HighlightedText));
+        const ColorRef back = FromQColor(option.palette.color(group, QPalette::Highlight));
+        opt.palette.setColor(group, QPalette::Highlight,
+                             ToQColor(WithContrast(back, text, kTextContrast)));
+      }
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     if (!selected || opt.icon.isNull()) {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <utility>
 
+#include "gui/controls/contrast.h"
+
 QImage ShadeDibToImage(const CShadeDib& dib) {
   if (dib.IsEmpty() || dib.Width() <= 0 || dib.Height() <= 0) {
     return {};
@@ -104,13 +106,27 @@ void DrawPattern(QPainter* painter, const ShadePattern& pattern, const QRect& ar
   }
 }
 
+ShadeColors ReadableShadeColors(const QPalette& palette) {
+  // The texts drawn on the shades: the window's and the buttons' (the same in most themes).
+  const ColorRef texts[] = {FromQColor(palette.color(QPalette::Active, QPalette::WindowText)),
+                            FromQColor(palette.color(QPalette::Active, QPalette::ButtonText))};
+  // A shade that a text would not read on moves away from it (darker under a light text, lighter
+  // under a dark one) until it does; the face and the other end stay as they are.
+  auto keepReadable = [&](ColorRef shade) {
+    for (int round = 0; round < 2; ++round) {
+      for (ColorRef text : texts) {
+        shade = WithContrast(shade, text, kTextContrast);
+      }
+    }
+    return shade;
+  };
+  return ShadeColors{keepReadable(FromQColor(palette.color(QPalette::Active, QPalette::Dark))),
+                     FromQColor(palette.color(QPalette::Active, QPalette::Button)),
+                     keepReadable(FromQColor(palette.color(QPalette::Active, QPalette::Light)))};
+}
+
 void InstallQtShadeColors() {
-  SetShadeColorSource([] {
-    const QPalette palette = QGuiApplication::palette();
-    return ShadeColors{FromQColor(palette.color(QPalette::Active, QPalette::Dark)),
-                       FromQColor(palette.color(QPalette::Active, QPalette::Button)),
-                       FromQColor(palette.color(QPalette::Active, QPalette::Light))};
-  });
+  SetShadeColorSource([] { return ReadableShadeColors(QGuiApplication::palette()); });
 }
 
 QColor ToQColor(ColorRef color) {

@@ -11,6 +11,7 @@
 #include "gui/controls/shade_dib.h"
 
 class QPainter;
+class QPalette;
 class QRect;
 
 // The image as a top-down QImage: 8-bit and smaller depths as indexed images with the colour
@@ -21,9 +22,15 @@ QImage ShadeDibToImage(const CShadeDib& dib);
 // image or no painter.
 int DrawAt(QPainter* painter, const CShadeDib& dib, int x, int y);
 
-// Makes SystemShadeColors() answer the application palette: button shadow = Dark, button face =
-// Button, button highlight = Light. The shaded controls install it themselves; a window that
-// paints a shaded background before any shaded control exists may call it once.
+// The shade ramp of a palette: button shadow = Dark, button face = Button, button highlight =
+// Light; the shadow and the highlight moved away from the window's and the buttons' text colours
+// as far as the text needs to read on them (kTextContrast). A dark theme's highlight may be
+// light enough that its light text would not read on it.
+ShadeColors ReadableShadeColors(const QPalette& palette);
+
+// Makes SystemShadeColors() answer ReadableShadeColors of the application palette. The shaded
+// controls install it themselves; a window that paints a shaded background before any shaded
+// control exists may call it once.
 void InstallQtShadeColors();
 
 // Draws the part of the pattern inside area (window coordinates, the pattern's top-left corner at

@@ -1,5 +1,8 @@
 #include "gui/controls/resources.h"
 
+#include "gui/controls/contrast.h"
+#include "gui/controls/qt_shade.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,8 +42,9 @@ const QHash<int, QString>& PictureIndex() {
   return index;
 }
 
-QImage Render(const QString& path, QSize size) {
-  QSvgRenderer renderer(path);
+template <typename Source>
+QImage Render(const Source& source, QSize size) {
+  QSvgRenderer renderer(source);
   if (!renderer.isValid()) {
     return {};
   }
@@ -181,4 +185,69 @@ QPixmap ResourcePixmap(int id, QSize size, qreal ratio) {
   QPixmap pixmap = QPixmap::fromImage(Render(path, (QSizeF(size) * ratio).toSize()));
   pixmap.setDevicePixelRatio(ratio);
   return pixmap;
+}
+
+QByteArray ResourceText(int id) {
+  QFile file(ResourcePath(id));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+QByteArray HexOf(ColorRef color) {
+  return ToQColor(color).name(QColor::HexRgb).toUpper().toLatin1();
+}
+
+ColorRef Blend(ColorRef from, ColorRef to, int percent) {
+  auto channel = [percent](int a, int b) { return (a * (100 - percent) + b * percent + 50) / 100; };
+  return Rgb(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
+             channel(BlueOf(from), BlueOf(to)));
+}
+
+}  // namespace
+
+QByteArray BannerForPalette(const QByteArray& svg, const QPalette& palette) {
+  const ColorRef window = FromQColor(palette.color(QPalette::Active, QPalette::Window));
+  if (IsLightColor(window)) {
+    return svg;
+  }
+  // The background's two ends, and the colours of the banners' light version they replace.
+  const ColorRef top = window;
+  const ColorRef bottom = Blend(window, Rgb(0x25, 0x63, 0xEB), 14);
+  auto readable = [&](ColorRef color) {
+    return HexOf(ReadableOn(color, top, bottom, kTextContrast));
+  };
+  struct Swap {
+    const char* light;
+    QByteArray dark;
+  };
+  const Swap swaps[] = {
+      {R"(stop-color="#FFFFFF")", R"(stop-color=")" + HexOf(top) + '"'},
+      {R"(stop-color="#E8F0FC")", R"(stop-color=")" + HexOf(bottom) + '"'},
+      {R"(<g fill="#2563EB" fill-opacity="0.035">)",
+       R"(<g fill="#93C5FD" fill-opacity="0.05">)"},  // stripes
+      {R"(<g fill="#1E3A8A">)", R"(<g fill=")" + readable(Rgb(0xBF, 0xDB, 0xFE)) + "\">"},  // name
+      {R"(<g fill="#2563EB">)", R"(<g fill=")" + readable(Rgb(0x60, 0xA5, 0xFA)) + "\">"},  // name
+      {R"(<g fill="#475569">)",
+       R"(<g fill=")" + readable(Rgb(0xCB, 0xD5, 0xE1)) + "\">"},  // tagline
+  };
+  QByteArray dark = svg;
+  for (const Swap& swap : swaps) {
+    dark.replace(swap.light, swap.dark);
+  }
+  return dark;
+}
+
+QPixmap RenderedPixmap(const QByteArray& svg, QSize size, qreal ratio) {
+  ratio = std::max<qreal>(ratio, 1.0);
+  QPixmap pixmap = QPixmap::fromImage(Render(svg, (QSizeF(size) * ratio).toSize()));
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+QPixmap BannerPixmap(int id, QSize size, qreal ratio, const QPalette& palette) {
+  if (!size.isValid()) {
+    size = ResourceSize(id);
+  }
+  return RenderedPixmap(BannerForPalette(ResourceText(id), palette), size, ratio);
 }

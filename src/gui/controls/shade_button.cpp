@@ -60,8 +60,18 @@ QString CxShadeButton::TipText() const {
 }
 
 void CxShadeButton::ApplyShade(int shadeType) {
+  shadeType_ = shadeType;
   BuildButtonFaces(faces_, width(), height(), focusRectMargin_, shadeType);
   update();
+}
+
+void CxShadeButton::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  // A desktop that changes its palette (a dark theme chosen, or applied once the program runs)
+  // gets faces built from the new colours.
+  if (event->type() == QEvent::PaletteChange && shadeType_ >= 0 && HasShade()) {
+    ApplyShade(shadeType_);
+  }
 }
 
 void CxShadeButton::SetIcon(int iconId, int disabledIconId, int hoverIconId, int leftOffset) {

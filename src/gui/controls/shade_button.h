@@ -65,6 +65,7 @@ class CxShadeButton : public QPushButton {
   QString TipText() const;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -87,6 +88,7 @@ class CxShadeButton : public QPushButton {
   std::string tipText_;
   std::string checkedTipText_;
   ButtonFaces faces_;
+  int shadeType_ = -1;  // as last applied
   bool hover_ = false;
   bool held_ = false;
   bool border_ = true;

@@ -54,8 +54,8 @@ void CLoginDlg::CreateControls() {
   banner_ = new QLabel(this);
   banner_->setObjectName("bannerPicture");
   banner_->setGeometry(du.Rect(0, 0, 300, 40));
-  banner_->setPixmap(
-      ResourcePixmap(kLoginBannerBitmap, banner_->size(), banner_->devicePixelRatioF()));
+  banner_->setPixmap(BannerPixmap(kLoginBannerBitmap, banner_->size(), banner_->devicePixelRatioF(),
+                                  banner_->palette()));
 
   heading_ = new QLabel(tr("Enter Login Password"), this);
   heading_->setObjectName("headingLabel");

@@ -127,7 +127,8 @@ void BlockForDialog::CreateControls(const std::vector<std::string>& websites) {
   auto* banner = new QLabel(this);
   banner->setObjectName("bannerPicture");
   banner->setGeometry(du.Rect(0, 0, kWidth, 32));
-  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF()));
+  banner->setPixmap(
+      BannerPixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF(), banner->palette()));
 
   auto* heading = new QLabel(this);
   heading->setObjectName("websitesLabel");

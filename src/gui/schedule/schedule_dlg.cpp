@@ -308,7 +308,8 @@ void ScheduleDialog::CreateControls(const std::vector<std::string>& websites) {
   auto* banner = new QLabel(this);
   banner->setObjectName("bannerPicture");
   banner->setGeometry(0, 0, windowWidth, du.Y(32));
-  banner->setPixmap(ResourcePixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF()));
+  banner->setPixmap(
+      BannerPixmap(kBannerBitmap, banner->size(), banner->devicePixelRatioF(), banner->palette()));
 
   heading_ = new QLabel(this);
   heading_->setObjectName("websitesLabel");

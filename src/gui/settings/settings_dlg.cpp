@@ -165,8 +165,8 @@ void SettingsDlg::CreateControls() {
   setFixedSize(du.Size(kWidth, kHeight));
 
   auto* banner = Place<QLabel>(this, "bannerPicture", du.Rect(0, 0, 405, 31));
-  banner->setPixmap(
-      ResourcePixmap(kSettingsBannerBitmap, banner->size(), banner->devicePixelRatioF()));
+  banner->setPixmap(BannerPixmap(kSettingsBannerBitmap, banner->size(), banner->devicePixelRatioF(),
+                                 banner->palette()));
 
   Place<QGroupBox>(this, "addWebsiteGroup", du.Rect(11, 42, 379, 235), tr("Add Website"));
   Place<QLabel>(this, "addWebsiteHint", du.Rect(24, 57, 253, 10),

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/hosts/compare.h"
@@ -86,6 +88,99 @@ QPalette DarkPalette() {
   return p;
 }
 
+// A palette from the colour lists of a qt6ct colour scheme: 21 colours each, in the order of
+// QPalette::ColorRole, for the active, inactive and disabled groups.
+QPalette SchemePalette(const char* active, const char* inactive, const char* disabled) {
+  QPalette p;
+  const std::pair<QPalette::ColorGroup, const char*> groups[] = {
+      {QPalette::Active, active}, {QPalette::Inactive, inactive}, {QPalette::Disabled, disabled}};
+  for (const auto& [group, list] : groups) {
+    const QStringList colours = QString::fromLatin1(list).split(QLatin1Char(','));
+    for (int role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role) {
+      p.setColor(group, static_cast<QPalette::ColorRole>(role),
+                 QColor::fromString(colours[role].trimmed()));
+    }
+  }
+  return p;
+}
+
+// qt6ct's "darker" colour scheme, as its darker.conf gives it.
+QPalette Qt6ctDarkerPalette() {
+  return SchemePalette(
+      "#ffffffff, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ffffffff, #ffffffff, "
+      "#ffffffff, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #fff9f9f9, #ff0986d3, #ffa70b06, "
+      "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff",
+      "#ffffffff, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ffffffff, #ffffffff, "
+      "#ffffffff, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #fff9f9f9, #ff0986d3, #ffa70b06, "
+      "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff",
+      "#ff808080, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ff808080, #ffffffff, "
+      "#ff808080, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #ff808080, #ff0986d3, #ffa70b06, "
+      "#ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff");
+}
+
+// The palette of the Adwaita-Dark style (adwaita-qt), as the style gives it.
+QPalette AdwaitaDarkPalette() {
+  return SchemePalette(
+      "#eeeeec, #373737, #515151, #444444, #1e1e1e, #2a2a2a, #eeeeec, #ffffff, #eeeeec, #2d2d2d, "
+      "#353535, #000000, #15539e, #ffffff, #3584e4, #1b6acb, #2d2d2d, #000000, #262626, #ffffff, "
+      "#eeeeec",
+      "#919190, #353535, #515151, #444444, #1e1e1e, #2a2a2a, #919190, #d6d6d6, #919190, #303030, "
+      "#353535, #000000, #15539e, #ffffff, #3584e4, #1b6acb, #303030, #000000, #262626, #ffffff, "
+      "#919190",
+      "#919190, #323232, #515151, #444444, #1e1e1e, #2a2a2a, #919190, #ffffff, #919190, #2d2d2d, "
+      "#323232, #000000, #15539e, #ffffff, #3584e4, #1b6acb, #2d2d2d, #000000, #262626, #ffffff, "
+      "#919190");
+}
+
+// A desktop's look: a style (empty: the one the program started with) and its palette.
+struct Theme {
+  std::string name;
+  QString style;
+  QPalette palette;
+};
+
+// The style of that name when this system has it, else Fusion: the palette is tested either way.
+QString StyleOrFusion(const QString& name) {
+  return QStyleFactory::keys().contains(name, Qt::CaseInsensitive) ? name
+                                                                   : QStringLiteral("Fusion");
+}
+
+// Fusion's light and dark palettes, qt6ct's "darker" scheme with qt6ct's style, Adwaita-Dark
+// with its own style, and the desktop this test runs on (the platform theme and style it was
+// started with: the test runs again under the real qt6ct and Adwaita-Dark where they are
+// installed).
+std::vector<Theme> Themes() {
+  std::vector<Theme> themes = {
+      {"light", "Fusion", LightPalette()},
+      {"dark", "Fusion", DarkPalette()},
+      {"qt6ct-darker", StyleOrFusion("qt6ct-style"), Qt6ctDarkerPalette()},
+  };
+  if (std::unique_ptr<QStyle> adwaita{QStyleFactory::create("Adwaita-Dark")}) {
+    themes.push_back({"adwaita-dark", "Adwaita-Dark", adwaita->standardPalette()});
+  } else {
+    themes.push_back({"adwaita-dark", "Fusion", AdwaitaDarkPalette()});
+  }
+  // A platform theme may apply its palette once the program runs its events (qt6ct does).
+  QCoreApplication::processEvents();
+  themes.push_back({"desktop-" + QApplication::style()->name().toStdString(), QString(),
+                    QApplication::palette()});
+  return themes;
+}
+
+// The application's style for a while.
+class StyleScope {
+ public:
+  explicit StyleScope(const QString& style) : before_(QApplication::style()->name()) {
+    if (!style.isEmpty()) {
+      QApplication::setStyle(style);
+    }
+  }
+  ~StyleScope() { QApplication::setStyle(before_); }
+
+ private:
+  QString before_;
+};
+
 // The application's palette for a while.
 class PaletteScope {
  public:
@@ -125,6 +220,18 @@ struct MainWindowFixture {
   }
   CQuillmereDlg& operator*() { return *dlg; }
   CQuillmereDlg* operator->() { return dlg.get(); }
+
+  // The first row that is blocked (or not), selected: Block or Unblock is enabled for it.
+  int SelectFirst(bool blocked) {
+    for (int row = 0; row < dlg->Table().RowCount(); ++row) {
+      if (dlg->Table().IsBlocked(row) == blocked) {
+        dlg->WebsiteList().clearSelection();
+        dlg->WebsiteList().SetItemSelected(row, true);
+        return row;
+      }
+    }
+    return -1;
+  }
 };
 
 // ---- The accessible tree ----
@@ -425,13 +532,7 @@ struct Measured {
   int pixels = 0;
 };
 
-Measured CaptionContrast(QWidget& window, QWidget& control, ColorRef pen,
-                         const std::function<void(bool)>& showText) {
-  const QRect area(control.mapTo(&window, QPoint(0, 0)), control.size());
-  const QImage with = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-  showText(false);
-  const QImage without = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-  showText(true);
+Measured CaptionContrast(const QImage& with, const QImage& without, ColorRef pen) {
   Measured m{100.0, 0};
   for (int y = 0; y < with.height(); ++y) {
     for (int x = 0; x < with.width(); ++x) {
@@ -450,6 +551,16 @@ Measured CaptionContrast(QWidget& window, QWidget& control, ColorRef pen,
   return m;
 }
 
+Measured CaptionContrast(QWidget& window, QWidget& control, ColorRef pen,
+                         const std::function<void(bool)>& showText) {
+  const QRect area(control.mapTo(&window, QPoint(0, 0)), control.size());
+  const QImage with = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  showText(false);
+  const QImage without = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  showText(true);
+  return CaptionContrast(with, without, pen);
+}
+
 void Hover(QWidget* control, bool over) {
   if (over) {
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control->mapToGlobal(QPointF(3, 3)),
@@ -461,64 +572,142 @@ void Hover(QWidget* control, bool over) {
   }
 }
 
-TEST(Contrast, CaptionsAndLinksReadOnTheirFacesInLightAndDarkPalettes) {
-  struct Theme {
-    const char* name;
-    QPalette palette;
-  };
-  const Theme themes[] = {{"light", LightPalette()}, {"dark", DarkPalette()}};
-  for (const Theme& theme : themes) {
+// The contrast of a row's text in one column of the list: the cell is drawn with its text and
+// with the table's cell emptied; the changed pixel that stands out most from the cell as drawn
+// without the text gives the text's colour (a letter's core), and every pixel drawn in that
+// colour is compared with the cell behind it.
+Measured RowTextContrast(CQuillmereDlg& main, int row, WebsiteColumn column) {
+  CEnhancedListCtrl& list = main.WebsiteList();
+  const QModelIndex index = list.model()->index(row, column);
+  list.scrollTo(index);
+  QRect cell = list.visualRect(index);
+  if (column == kColumnWebsite) {
+    cell.setLeft(cell.left() + list.iconSize().width() + 4);  // the text, not the row's picture
+  }
+  const QImage with = list.viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+  const std::string text = main.Table().Cell(row, column);
+  main.Table().SetCell(row, column, "");
+  const QImage without =
+      list.viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+  main.Table().SetCell(row, column, text);
+  const auto colour = [](QRgb p) { return Rgb(qRed(p), qGreen(p), qBlue(p)); };
+  ColorRef pen = kColorNone;
+  double most = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const double ratio = ContrastRatio(colour(with.pixel(x, y)), colour(without.pixel(x, y)));
+      if (with.pixel(x, y) != without.pixel(x, y) && ratio > most) {
+        most = ratio;
+        pen = colour(with.pixel(x, y));
+      }
+    }
+  }
+  return CaptionContrast(with, without, pen);
+}
+
+void ExpectReadable(const Measured& m, const std::string& what) {
+  std::printf("  %-44s %6.2f:1 over %d pixels\n", what.c_str(), m.ratio, m.pixels);
+  EXPECT_GE(m.pixels, 5) << what;
+  EXPECT_GE(m.ratio, kTextContrast) << what;
+}
+
+// Every text of the main window, as drawn, reads on what lies behind it (4.5:1): the list's rows
+// (a plain one, a blocked one in red, the custom website's, the selected one), the captions of
+// the buttons with the pointer off and over them, the links on the banner, the check line. The
+// banner's background is as light or dark as the palette's window.
+void ExpectEveryTextReadable(MainWindowFixture& main, const QPalette& palette) {
+  const int plain = main.SelectFirst(false);
+  const int blocked = main.SelectFirst(true);
+  int custom = -1;
+  for (int row = 0; row < main->Table().RowCount(); ++row) {
+    custom = main->Table().IsCustomRow(row) ? row : custom;
+  }
+  ASSERT_TRUE(plain >= 0 && blocked >= 0 && custom >= 0);
+  main->WebsiteList().clearSelection();
+  for (const auto& [row, what] : {std::pair{plain, "row"}, std::pair{blocked, "blocked row"},
+                                  std::pair{custom, "custom row"}}) {
+    for (WebsiteColumn column : {kColumnWebsite, kColumnDomains, kColumnStatus}) {
+      ExpectReadable(RowTextContrast(*main, row, column),
+                     std::string(what) + ", column " + std::to_string(column));
+    }
+  }
+  main->WebsiteList().SetItemSelected(plain, true);
+  ExpectReadable(RowTextContrast(*main, plain, kColumnWebsite), "selected row");
+
+  // Block with a website that is not blocked selected, Unblock with one that is.
+  for (int id : {kIdBlock, kIdUnblock, kIdBlockAll, kIdUnblockAll, kIdSettings, kIdReport}) {
+    main.SelectFirst(id == kIdUnblock);
+    CxShadeButton* button = main->Button(id);
+    ASSERT_TRUE(button->isEnabled()) << id;
+    const QString caption = button->text();
+    auto show = [&](bool on) { button->setText(on ? caption : QString()); };
+    for (bool over : {false, true}) {
+      Hover(button, over);
+      const ColorRef pen = over ? button->HoverTextColor() : button->TextColor();
+      ExpectReadable(CaptionContrast(*main, *button, pen, show),
+                     caption.toStdString() + (over ? " (pointer over it)" : ""));
+    }
+    Hover(button, false);
+  }
+  for (int id : {kIdHostsFileLink, kIdHelp, kIdAbout}) {
+    CStaticHyperLink* link = main->Link(id);
+    const QString caption = link->text();
+    auto show = [&](bool on) { link->setText(on ? caption : QString()); };
+    for (bool over : {false, true}) {
+      Hover(link, over);
+      ExpectReadable(CaptionContrast(*main, *link, link->CurrentColor(), show),
+                     "link " + caption.toStdString() + (over ? " (pointer over it)" : ""));
+    }
+    Hover(link, false);
+  }
+  QLabel* line = main->HostsCheckLine();
+  const QString lineText = line->text();
+  ExpectReadable(
+      CaptionContrast(*main, *line, FromQColor(line->palette().color(QPalette::WindowText)),
+                      [&](bool on) { line->setText(on ? lineText : QString()); }),
+      "check line");
+
+  QWidget* banner = main->findChild<QWidget*>("bannerPicture");
+  const QImage picture = banner->grab(QRect(400, 0, 400, banner->height())).toImage();
+  const QRgb back = picture.pixel(picture.width() / 2, 5);
+  EXPECT_EQ(IsLightColor(Rgb(qRed(back), qGreen(back), qBlue(back))),
+            IsLightColor(FromQColor(palette.color(QPalette::Window))))
+      << std::hex << back;
+}
+
+// Under each theme, with a picture of each.
+TEST(Contrast, EveryTextOfTheMainWindowReadsUnderLightAndDarkThemes) {
+  for (const Theme& theme : Themes()) {
     SCOPED_TRACE(theme.name);
+    StyleScope style(theme.style);
     PaletteScope scope(theme.palette);
+    std::printf("%s: style %s\n", theme.name.c_str(),
+                QApplication::style()->name().toUtf8().constData());
     MainWindowFixture main;
     main->setWindowState(Qt::WindowNoState);
     main->resize(1280, 800);
     QApplication::processEvents();
-    for (int id : {kIdBlock, kIdBlockAll, kIdSettings, kIdReport}) {
-      CxShadeButton* button = main->Button(id);
-      const QString caption = button->text();
-      auto show = [&](bool on) { button->setText(on ? caption : QString()); };
-      for (bool over : {false, true}) {
-        Hover(button, over);
-        const Measured m = CaptionContrast(
-            *main, *button, over ? button->HoverTextColor() : button->TextColor(), show);
-        const ColorRef pen = over ? button->HoverTextColor() : button->TextColor();
-        std::printf("contrast %s %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
-                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
-                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
-        EXPECT_GE(m.pixels, 5) << caption.toStdString();
-        EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
-      }
-      Hover(button, false);
-    }
-    for (int id : {kIdHelp, kIdAbout}) {
-      CStaticHyperLink* link = main->Link(id);
-      const QString caption = link->text();
-      auto show = [&](bool on) { link->setText(on ? caption : QString()); };
-      for (bool over : {false, true}) {
-        Hover(link, over);
-        const Measured m = CaptionContrast(*main, *link, link->CurrentColor(), show);
-        const ColorRef pen = link->CurrentColor();
-        std::printf("contrast %s link %s%s: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
-                    caption.toUtf8().constData(), over ? " (pointer over it)" : "", RedOf(pen),
-                    GreenOf(pen), BlueOf(pen), m.ratio, m.pixels);
-        EXPECT_GE(m.pixels, 5) << caption.toStdString();
-        EXPECT_GE(m.ratio, kTextContrast) << caption.toStdString() << (over ? " hover" : "");
-      }
-      Hover(link, false);
-    }
-    // The line under the list, and a blocked website's red row.
-    QLabel* line = main->HostsCheckLine();
-    const QString lineText = line->text();
-    const Measured check =
-        CaptionContrast(*main, *line, FromQColor(line->palette().color(QPalette::WindowText)),
-                        [&](bool on) { line->setText(on ? lineText : QString()); });
-    const ColorRef linePen = FromQColor(line->palette().color(QPalette::WindowText));
-    std::printf("contrast %s check line: #%02x%02x%02x, %.2f:1 over %d pixels\n", theme.name,
-                RedOf(linePen), GreenOf(linePen), BlueOf(linePen), check.ratio, check.pixels);
-    EXPECT_GE(check.ratio, kTextContrast);
-    EXPECT_TRUE(main->grab().save(ShotPath(std::string("contrast-main-") + theme.name + ".png")));
+    ExpectEveryTextReadable(main, theme.palette);
+    main->WebsiteList().clearSelection();
+    main->WebsiteList().SetItemSelected(3, true);
+    EXPECT_TRUE(main->grab().save(ShotPath("theme-" + theme.name + ".png")));
   }
+}
+
+// A dark theme chosen while the window is open (or applied by the desktop only once the program
+// runs its events): the shades, the banner, the captions and the check line follow it.
+TEST(Contrast, ADarkThemeChosenWhileTheWindowIsOpenIsFollowed) {
+  PaletteScope light(LightPalette());
+  MainWindowFixture main;
+  main->setWindowState(Qt::WindowNoState);
+  main->resize(1280, 800);
+  QApplication::processEvents();
+  const QPalette darker = Qt6ctDarkerPalette();
+  PaletteScope dark(darker);
+  // The change as the window's thread takes it, and what it hands on to its next turn.
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  ExpectEveryTextReadable(main, darker);
 }
 
 TEST(Contrast, TheFocusFrameOfAShadedButtonStandsOut) {
@@ -557,13 +746,21 @@ TEST(Contrast, TheFocusFrameOfAShadedButtonStandsOut) {
 TEST(ReadmePictures, MainWindowLightAt1280x800AndDarkAt1920x1080) {
   struct Picture {
     const char* name;
-    QPalette palette;
+    Theme theme;
     QSize size;
   };
-  const Picture pictures[] = {{"main-window-light-1280x800.png", LightPalette(), {1280, 800}},
-                              {"main-window-dark-1920x1080.png", DarkPalette(), {1920, 1080}}};
+  std::map<std::string, Theme> themes;
+  for (const Theme& theme : Themes()) {
+    themes[theme.name] = theme;
+  }
+  const Picture pictures[] = {
+      {"main-window-light-1280x800.png", themes["light"], {1280, 800}},
+      {"main-window-dark-1920x1080.png", themes["dark"], {1920, 1080}},
+      {"main-window-qt6ct-darker-1280x800.png", themes["qt6ct-darker"], {1280, 800}},
+      {"main-window-adwaita-dark-1280x800.png", themes["adwaita-dark"], {1280, 800}}};
   for (const Picture& picture : pictures) {
-    PaletteScope scope(picture.palette);
+    StyleScope style(picture.theme.style);
+    PaletteScope scope(picture.theme.palette);
     MainWindowFixture main;
     main->setWindowState(Qt::WindowNoState);
     main->resize(picture.size);
