@@ -32,13 +32,7 @@ std::vector<int> ShownColumns(const CEnhancedListCtrl& list) {
 }
 
 QString CellText(const QModelIndex& index) {
-  // The first column's texts start with a blank that only places them beside the row's image.
-  QString text = index.data(Qt::DisplayRole).toString();
-  qsizetype blanks = 0;
-  while (blanks < text.size() && text.at(blanks) == QLatin1Char(' ')) {
-    ++blanks;
-  }
-  return text.mid(blanks);
+  return ShownCellText(index);
 }
 
 class ListAccessible;

@@ -117,6 +117,15 @@ class RowColorDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+QString ShownCellText(const QModelIndex& index) {
+  const QString text = index.data(Qt::DisplayRole).toString();
+  qsizetype blanks = 0;
+  while (blanks < text.size() && text.at(blanks) == QLatin1Char(' ')) {
+    ++blanks;
+  }
+  return text.mid(blanks);
+}
+
 QFont ListHeaderFont() {
   QFont font("MS Shell Dlg");
   font.setPixelSize(12);
@@ -603,4 +612,38 @@ void CEnhancedListCtrl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void CEnhancedListCtrl::keyboardSearch(const QString& search) {
+  const int rows = model()->rowCount();
+  if (rows == 0) {
+    return;
+  }
+  // Letters typed within the desktop's interval make one text; a pause starts a new one.
+  const bool fresh = search.isEmpty() || !typedTimer_.isValid() ||
+                     typedTimer_.elapsed() >= QApplication::keyboardInputInterval();
+  typedTimer_.start();
+  typed_ = fresh ? search : typed_ + search;
+  if (typed_.isEmpty()) {
+    return;
+  }
+  // The same letter typed again steps through the names that start with it.
+  const bool sameLetter =
+      typed_.size() > 1 && typed_.count(typed_.back()) == static_cast<qsizetype>(typed_.size());
+  const QString wanted = sameLetter ? QString(typed_.back()) : typed_;
+  const QModelIndex current = currentIndex();
+  // A new text or a repeated letter looks from the row after the current one; a longer text
+  // from the current row itself, which may still match.
+  int first = 0;
+  if (current.isValid()) {
+    first = fresh || sameLetter ? current.row() + 1 : current.row();
+  }
+  for (int i = 0; i < rows; ++i) {
+    const QModelIndex name = model()->index((first + i) % rows, 0);
+    if (ShownCellText(name).startsWith(wanted, Qt::CaseInsensitive)) {
+      setCurrentIndex(name);
+      scrollTo(name);
+      return;
+    }
+  }
 }

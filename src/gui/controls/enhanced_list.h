@@ -21,6 +21,10 @@
 
 class CEnhancedListCtrl;
 
+// A cell's text as the user reads it: without the blanks that the first column's texts start
+// with (they only place the text beside the row's image).
+QString ShownCellText(const QModelIndex& index);
+
 // The font of the lists' headers: "MS Shell Dlg", 12 pixels, weight 600, antialiased.
 QFont ListHeaderFont();
 
@@ -178,6 +182,9 @@ class CEnhancedListCtrl : public QTreeView {
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Typing a name's first letters makes the next row whose shown name (column 0) starts with them
+  // current and selected; the same letter again goes on to the next such row.
+  void keyboardSearch(const QString& search) override;
 
  private:
   // The list's own cells, or nullptr while another model is shown.
@@ -196,4 +203,6 @@ class CEnhancedListCtrl : public QTreeView {
   std::string toolTipNote_;
   QList<QIcon> images_;
   std::function<bool()> sortAllowed_;
+  QString typed_;             // the letters typed so far
+  QElapsedTimer typedTimer_;  // since the last of them
 };

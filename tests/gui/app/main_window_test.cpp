@@ -406,6 +406,36 @@ TEST_F(MainWindow, ACommandHeldUpLongerThanTheWaitGivesWayByTheWindowsClock) {
   dlg_->SetClock(platform::SystemClock());
 }
 
+// Typing a website's first letters in the list goes to it by the name it shows (the cells keep
+// their leading blank, and so does a copy of the name).
+TEST_F(MainWindow, TypingInTheListFindsAWebsiteByItsName) {
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setActiveWindow(dlg_.get());
+  List().setFocus(Qt::TabFocusReason);
+  const auto current = [this] {
+    const int row = List().currentIndex().row();
+    return row < 0 ? std::string() : Table().Name(row);
+  };
+  const auto selected = [this] {
+    const int row = List().GetFirstSelectedItem();
+    return row < 0 ? std::string() : Table().Name(row);
+  };
+  QApplication::setKeyboardInputInterval(60000);  // the letters below make one text
+  QTest::keyClicks(&List(), "tw");
+  EXPECT_EQ(current(), "Twitch");
+  EXPECT_EQ(selected(), "Twitch");
+  EXPECT_TRUE(Button(kIdBlock)->isEnabled());
+  QApplication::setKeyboardInputInterval(0);  // every letter starts a new text
+  QTest::keyClick(&List(), Qt::Key_R);
+  EXPECT_EQ(current(), "Reddit");
+  // The same letter again goes on to the next name that starts with it.
+  QTest::keyClick(&List(), Qt::Key_T);
+  EXPECT_EQ(current(), "Tagged");
+  QApplication::setKeyboardInputInterval(60000);
+  QTest::keyClick(&List(), Qt::Key_T);
+  EXPECT_EQ(current(), "TikTok");
+  QApplication::setKeyboardInputInterval(interval);
+
 TEST_F(MainWindow, BlockWithoutSelectionDoesNothing) {
   ASSERT_EQ(List().GetFirstSelectedItem(), -1);
   QTest::mouseClick(Button(kIdBlock), Qt::LeftButton);

@@ -186,6 +186,17 @@ TEST_F(SettingsWindow, OpensWithTheCustomWebsitesSortedByName) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{" alpha|alpha.example|0", " Zeta|zeta.example|1"}));
 }
 
+TEST_F(SettingsWindow, TypingInTheListFindsAWebsiteByItsName) {
+  settings_.AddWebsiteListToFile("Zeta", "zeta.example");
+  settings_.AddWebsiteListToFile("alpha", "alpha.example");
+  Open();
+  QApplication::setActiveWindow(&dlg_);
+  List().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&List(), Qt::Key_Z);
+  ASSERT_GE(List().GetFirstSelectedItem(), 0);
+  EXPECT_EQ(List().GetItemText(List().GetFirstSelectedItem(), 0, 100), " Zeta");
+}
+
 TEST_F(SettingsWindow, HeaderAndButtonsUseTheFontsOfTheMainWindow) {
   Open();
   // The header's font is the main window's list's, pixel for pixel.
