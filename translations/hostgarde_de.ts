@@ -149,6 +149,10 @@
         <translation>Die gesperrten Namen werden geprüft…</translation>
     </message>
     <message>
+        <source>Out of date: the hosts file has changed since the blocked names were checked</source>
+        <translation>Veraltet: Die hosts-Datei wurde geändert, seit die gesperrten Namen geprüft wurden</translation>
+    </message>
+    <message>
         <source>Refresh the current status of all Websites</source>
         <translation>Den aktuellen Status aller Websites aktualisieren</translation>
     </message>
@@ -247,10 +251,6 @@
     <message>
         <source>Websites</source>
         <translation>Websites</translation>
-    </message>
-    <message>
-        <source>Check of the blocked websites</source>
-        <translation>Prüfung der gesperrten Websites</translation>
     </message>
     <message>
         <source>Remove the program&apos;s section from the hosts file</source>

@@ -149,6 +149,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Out of date: the hosts file has changed since the blocked names were checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Refresh the current status of all Websites</source>
         <translation type="unfinished"></translation>
     </message>
@@ -246,10 +250,6 @@
     </message>
     <message>
         <source>Websites</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check of the blocked websites</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -34,6 +34,7 @@
 #include "gui/controls/qt_shade.h"
 #include "gui/controls/resources.h"
 #include "gui/controls/shade_button.h"
+#include "gui/controls/status_line.h"
 #include "gui/login/login_dlg.h"
 #include "gui/platform/qt_dialog_units.h"
 #include "gui/report/report_save_dialog.h"
@@ -59,6 +60,10 @@ constexpr const char* kHelpToolTip =
 // The check line while the check of what a command wrote runs.
 constexpr const char* kHostsCheckRunningText =
     QT_TRANSLATE_NOOP("CQuillmereDlg", "Checking the blocked names…");
+// The check line once the hosts file differs from the table after the check.
+constexpr const char* kHostsCheckStaleText = QT_TRANSLATE_NOOP(
+    "CQuillmereDlg",
+    "Out of date: the hosts file has changed since the blocked names were checked");
 
 // The buttons that the apply step disables while it runs.
 constexpr int kApplyButtons[] = {kIdRefreshStatus, kIdRefresh, kIdReport,   kIdSettings,
@@ -211,7 +216,7 @@ void CQuillmereDlg::CreateControls() {
   separator_->setGeometry(line.x(), line.y(), line.width(), 2);  // shadow and highlight
 
   const QRect listRect = list_->geometry();
-  hostsCheckLine_ = new QLabel(this);
+  hostsCheckLine_ = new StatusLine(this);
   hostsCheckLine_->setObjectName("hostsCheckLine");
   hostsCheckLine_->setGeometry(listRect.x(), listRect.bottom() + 2, listRect.width(),
                                kHostsCheckLineHeight);
@@ -236,7 +241,6 @@ void CQuillmereDlg::CreateControls() {
 
   // What a screen reader says of the controls that show no text of their own.
   list_->setAccessibleName(tr("Websites"));
-  hostsCheckLine_->setAccessibleName(tr("Check of the blocked websites"));
   banner_->setAccessibleName(kMainWindowCaption);
 
   // Tab goes through the controls that act, as they stand: the list, the four blocking
@@ -748,7 +752,7 @@ void CQuillmereDlg::StopHostsCheckWorker() {
     // Cut short, the check tells nothing: the line no longer says that it runs.
     hostsCheckRunning_ = false;
     hostsCheckLine_->hide();
-    hostsCheckLine_->setToolTip({});
+    hostsCheckLine_->SetStatus({}, {});
     list_->SetToolTipNote({});
   }
 }
@@ -773,6 +777,7 @@ void CQuillmereDlg::CheckWrittenHosts(const WebsiteTable& table,
 
 void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
   hostsCheckRunning_ = false;
+  hostsCheckStale_ = false;
   // Green or red.
   ShowHostsCheckLine(VerifySummary(report), VerifyDetails(report),
                      report.Passed() ? Rgb(0x1A, 0x7F, 0x37) : Rgb(0xC0, 0x00, 0x00));
@@ -780,6 +785,7 @@ void CQuillmereDlg::ShowHostsCheck(const VerifyReport& report) {
 
 void CQuillmereDlg::ShowHostsCheckRunning() {
   hostsCheckRunning_ = true;
+  hostsCheckStale_ = false;
   const std::string text = tr(kHostsCheckRunningText).toStdString();
   ShowHostsCheckLine(text, text, FromQColor(palette().color(QPalette::WindowText)));
 }
@@ -795,10 +801,19 @@ void CQuillmereDlg::ShowHostsCheckLine(const std::string& summary, const std::st
   palette.setColor(QPalette::WindowText,
                    ToQColor(ReadableOn(color, ramp.shadow, ramp.highlight, kTextContrast)));
   hostsCheckLine_->setPalette(palette);
-  hostsCheckLine_->setToolTip(QString::fromUtf8(details));
+  hostsCheckLine_->SetStatus(QString::fromUtf8(summary), QString::fromUtf8(details));
   list_->SetToolTipNote(details);
   ElideHostsCheckLine();
   hostsCheckLine_->show();
+}
+
+void CQuillmereDlg::MarkHostsCheckStale() {
+  if (hostsCheckStale_ || hostsCheckRunning_ || hostsCheckLine_->isHidden()) {
+    return;
+  }
+  hostsCheckStale_ = true;
+  const std::string text = tr(kHostsCheckStaleText).toStdString();
+  ShowHostsCheckLine(text, text, FromQColor(palette().color(QPalette::WindowText)));
 }
 
 void CQuillmereDlg::ElideHostsCheckLine() {

@@ -32,6 +32,7 @@
 #include "gui/app/main_layout.h"
 #include "gui/controls/colorref.h"
 #include "gui/controls/shaded_background.h"
+#include "gui/controls/status_line.h"
 #include "gui/platform/qt_message.h"
 #include "gui/report/export_command.h"
 #include "gui/settings/settings_dlg.h"
@@ -113,8 +114,9 @@ class CQuillmereDlg : public QDialog {
   void ShowHostsCheck(const VerifyReport& report);
   // The same line while a check runs: "Checking the blocked names…".
   void ShowHostsCheckRunning();
-  // The line under the list; empty until a check has run.
-  QLabel* HostsCheckLine() const { return hostsCheckLine_; }
+  // The line under the list; empty until a check has run. Once the hosts file differs from the
+  // table after a check, the line says that the check is out of date.
+  StatusLine* HostsCheckLine() const { return hostsCheckLine_; }
   // Rebuilds the table from the settings; the list shows it sorted by the Website column,
   // ascending.
   void RefreshListStatus();
@@ -302,6 +304,8 @@ class CQuillmereDlg : public QDialog {
   void ShowHostsCheckLine(const std::string& summary, const std::string& details, ColorRef color);
   // Cuts the check line's text to its width.
   void ElideHostsCheckLine();
+  // The check line, when it tells a finished check, says that the check is out of date.
+  void MarkHostsCheckStale();
   // Runs f on the window's thread and waits for it (the worker's way to the buttons).
   void RunOnWindowThread(const std::function<void()>& f);
 
@@ -383,10 +387,11 @@ class CQuillmereDlg : public QDialog {
   // The newest trace shown (or, before the first, where the start's look back begins).
   std::optional<std::time_t> tracesShownUpTo_;
 
-  QLabel* hostsCheckLine_ = nullptr;
+  StatusLine* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;
   ColorRef hostsCheckColor_ = 0;    // the line's colour before it is made readable
   bool hostsCheckRunning_ = false;  // the line says that a check runs
+  bool hostsCheckStale_ = false;    // the line says that the last check is out of date
 
   ReportSaveDialog reportDialog_;
   std::function<void()> shownCallback_;

@@ -124,6 +124,10 @@ void CQuillmereDlg::CompareHostsFile(bool atWorkerEnd) {
   if (hostsBar_->ShowDifferences(texts) && layoutReady_) {
     LayoutControls(width(), height());
   }
+  if (!texts.empty()) {
+    // What the last check found no longer tells what the file blocks: the bar says why.
+    MarkHostsCheckStale();
+  }
 }
 
 bool CQuillmereDlg::CompareWithSection(HostsComparison& comparison) const {

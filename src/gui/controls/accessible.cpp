@@ -7,11 +7,13 @@
 #include <QHeaderView>
 #include <QList>
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "gui/controls/enhanced_list.h"
 #include "gui/controls/hyperlink.h"
+#include "gui/controls/status_line.h"
 
 namespace {
 
@@ -318,6 +320,65 @@ class LinkAccessible : public QAccessibleWidget {
   }
 };
 
+// A status line: static text whose name is its whole text (the label may show it cut), with its
+// details as the description and the whole text through the text interface, read only.
+class StatusLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit StatusLineAccessible(StatusLine* line)
+      : QAccessibleWidget(line, QAccessible::StaticText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      return Line()->WholeText();
+    }
+    if (t == QAccessible::Description) {
+      return Line()->Details();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    return s;
+  }
+
+  // QAccessibleTextInterface: the whole text, with no caret and nothing selected.
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    const QString& whole = Line()->WholeText();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(whole.size()));
+    endOffset = std::clamp(endOffset, startOffset, static_cast<int>(whole.size()));
+    return whole.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Line()->WholeText().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+ private:
+  StatusLine* Line() const { return static_cast<StatusLine*>(widget()); }
+};
+
 // A window of the program: the controls it shows, without the hidden ones.
 class WindowAccessible : public QAccessibleWidget {
  public:
@@ -363,6 +424,9 @@ QAccessibleInterface* ProgramInterfaces(const QString& key, QObject* object) {
   }
   if (key == QLatin1String("CStaticHyperLink")) {
     return new LinkAccessible(static_cast<CStaticHyperLink*>(object));
+  }
+  if (key == QLatin1String("StatusLine")) {
+    return new StatusLineAccessible(static_cast<StatusLine*>(object));
   }
   if (key == QLatin1String("CQuillmereDlg") || key == QLatin1String("SettingsDlg") ||
       key == QLatin1String("CLoginDlg") || key == QLatin1String("CAboutDlg")) {

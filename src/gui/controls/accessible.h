@@ -4,6 +4,7 @@
 //   (a status kept for later, a key, the two colour columns) are left out, and each cell's text
 //   is given without the blank that the first column's texts start with.
 // - A CStaticHyperLink is a link whose one action is the click.
+// - A StatusLine is static text whose name and text are its whole text, told as they change.
 // - The program's windows list only the controls they show: hidden buttons are left out.
 #pragma once
 

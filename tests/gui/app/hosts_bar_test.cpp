@@ -22,10 +22,12 @@
 #include "core/catalogue/catalogue.h"
 #include "core/hosts/hosts_backend.h"
 #include "core/hosts/section.h"
+#include "core/hosts/verify.h"
 #include "core/platform/paths.h"
 #include "gui/app/hosts_bar.h"
 #include "gui/app/quillmere_dlg.h"
 #include "gui/controls/enhanced_list.h"
+#include "gui/controls/status_line.h"
 #include "hooked_backend.h"
 #include "message_recorder.h"
 #include "scratch_dir.h"
@@ -137,7 +139,15 @@ TEST_F(HostsBarTest, AnOutsideChangeShowsTheBarAndAdoptOrRepairSettlesIt) {
   EXPECT_EQ(ReadFileBytes(hosts_), Blocking({"Hulu", "Reddit"}));
   dlg_->StopHostsCheckWorker();
 
-  // Another program edits a line inside the section.
+  // Another program edits a line inside the section, after a check found every name blocked:
+  // the check line no longer says so, it says that the check is out of date.
+  VerifyReport passed;
+  passed.websites = 2;
+  passed.names = 20;
+  dlg_->ShowHostsCheck(passed);
+  StatusLine* line = dlg_->HostsCheckLine();
+  ASSERT_EQ(line->WholeText().toStdString(),
+            "All 20 names of 2 websites resolve to 0.0.0.0 and ::");
   std::string edited = Blocking({"Hulu", "Reddit"});
   edited.insert(edited.find(std::string(kSectionEndMarker)) - 1, "0.0.0.0 mine.example\n");
   ChangeHostsFile(edited, true);
@@ -146,6 +156,12 @@ TEST_F(HostsBarTest, AnOutsideChangeShowsTheBarAndAdoptOrRepairSettlesIt) {
             std::string::npos)
       << BarText();
   EXPECT_NE(BarText().find("0.0.0.0 mine.example"), std::string::npos) << BarText();
+  const std::string stale =
+      "Out of date: the hosts file has changed since the blocked names were checked";
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->WholeText().toStdString(), stale);
+  EXPECT_EQ(line->toolTip().toStdString(), stale);
+  EXPECT_EQ(dlg_->WebsiteList().ShownToolTip().find("All 20 names"), std::string::npos);
 }
 
 TEST_F(HostsBarTest, TheHostsFileMenuRemovesTheSectionAndRestoresTheOriginal) {

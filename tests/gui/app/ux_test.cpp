@@ -45,6 +45,7 @@
 #include "gui/controls/list_core.h"
 #include "gui/controls/qt_shade.h"
 #include "gui/controls/shade_button.h"
+#include "gui/controls/status_line.h"
 #include "gui/login/login_dlg.h"
 #include "gui/platform/qt_message.h"
 #include "gui/settings/settings_dlg.h"
@@ -318,6 +319,56 @@ TEST_F(AccessibleTree, MainWindowNamesItsControlsAndHidesWhatIsHidden) {
   }
   ASSERT_NE(reddit, nullptr);
   EXPECT_EQ(reddit->text(QAccessible::Name).toStdString(), "Blocked");
+}
+
+// The check line under the list is read whole (it may be shown cut to its width): as its name
+// and through its text interface, its details as its description; a new outcome is told.
+TEST_F(AccessibleTree, TheCheckLineIsReadWholeAndToldWhenItChanges) {
+  std::vector<std::pair<QAccessible::Event, QObject*>> events;
+  const StatusLine::Announcer before = StatusLine::SetAnnouncer(
+      [&](QAccessibleEvent* event) { events.emplace_back(event->type(), event->object()); });
+  MainWindowFixture main;
+  StatusLine* line = main->HostsCheckLine();
+  main->setWindowState(Qt::WindowNoState);
+  main->resize(800, 600);
+  QApplication::processEvents();
+  VerifyReport leaked;
+  leaked.websites = 2;
+  leaked.names = 17;
+  leaked.problems = {{"www.reddit.com",
+                      AF_INET,
+                      LookupOutcome::kElsewhere,
+                      {"192.0.2.9"},
+                      LeakCause::kForeignLine,
+                      "192.0.2.9"}};
+  events.clear();
+  main->ShowHostsCheck(leaked);
+  const QString whole = QString::fromStdString(VerifySummary(leaked));
+  ASSERT_LT(line->text().size(), whole.size()) << "the line is cut to its width";
+
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(line);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::StaticText);
+  EXPECT_EQ(iface->text(QAccessible::Name), whole);
+  EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), VerifyDetails(leaked));
+  QAccessibleTextInterface* text = iface->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), whole.size());
+  EXPECT_EQ(text->text(0, text->characterCount()), whole);
+  EXPECT_EQ(text->text(0, 3), whole.left(3));
+  const auto told = [&](QAccessible::Event type) {
+    return std::count(events.begin(), events.end(), std::pair{type, static_cast<QObject*>(line)});
+  };
+  EXPECT_EQ(told(QAccessible::NameChanged), 1);
+  EXPECT_EQ(told(QAccessible::TextUpdated), 1);
+
+  // The same outcome again tells nothing new; the line of a running check is told.
+  main->ShowHostsCheck(leaked);
+  EXPECT_EQ(told(QAccessible::NameChanged), 1);
+  main->ShowHostsCheckRunning();
+  EXPECT_EQ(told(QAccessible::NameChanged), 2);
+  EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "Checking the blocked names…");
+  StatusLine::SetAnnouncer(before);
 }
 
 TEST_F(AccessibleTree, SettingsAndLoginFieldsAreNamed) {
@@ -837,6 +888,12 @@ TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
     EXPECT_EQ(main->findChild<QLabel*>("hostsCheckLine")->text().toStdString().rfind("Alle ", 0),
               0u)
         << main->findChild<QLabel*>("hostsCheckLine")->text().toStdString();
+    // Read whole by a screen reader, in German too.
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(main->HostsCheckLine());
+    ASSERT_NE(line->textInterface(), nullptr);
+    EXPECT_EQ(line->textInterface()->text(0, line->textInterface()->characterCount()),
+              QStringLiteral("Alle 17 Namen von 2 Websites werden zu 0.0.0.0 und :: aufgelöst"));
+    EXPECT_EQ(line->text(QAccessible::Name), line->textInterface()->text(0, 1000));
     EXPECT_TRUE(main->grab().save(ShotPath("main-window-de.png")));
 
     // The settings window edits in German: the mode of its Add / Update button is read from the
