@@ -425,10 +425,11 @@ bool CQuillmereDlg::OnInitDialog() {
 
 int CQuillmereDlg::PerformBlockingOperation(BlockingMode mode) {
   const CommandOutcome outcome = service_.PerformBlockingOperation(table_, mode);
-  ShowOutcome(outcome);
   if (outcome.rowsSettled) {
+    // The rows settle and lose their selection before a failed save of the statuses is told.
     DeselectFirstSelectedRow();
   }
+  ShowOutcome(outcome);
   CompareHostsFile();
   return outcome.result;
 }
@@ -833,8 +834,10 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
     const std::vector<std::string> blockedBefore = BlockingService::BlockedHosts(work);
     const CommandOutcome outcome =
         service_.PerformBlockingOperation(work, BlockingMode::kSaveStatuses);
-    ShowOutcome(outcome);
     const bool settled = outcome.rowsSettled;
+    if (!settled) {
+      ShowOutcome(outcome);  // the hosts file was not written: told before the rows go back
+    }
     // After a failure this throws the requested statuses away: every row shows its old one.
     for (int row = 0; row < work.RowCount(); ++row) {
       work.ColorBySettledStatus(row);
@@ -847,6 +850,10 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
         DeselectFirstSelectedRow();
       }
     });
+    if (settled) {
+      // Shown settled and deselected first: then whether the statuses could not be saved.
+      ShowOutcome(outcome);
+    }
     g_bBlockingInProgress.store(false);
     if (outcome.Done()) {
       platform::ShowMessage(static_cast<QWidget*>(this), kBlockingSuccessMessage,

@@ -406,6 +406,60 @@ TEST_F(MainWindow, ACommandHeldUpLongerThanTheWaitGivesWayByTheWindowsClock) {
   dlg_->SetClock(platform::SystemClock());
 }
 
+// The order in which a Block shows its effects, with the program's real message boxes on the
+// window's thread: the rows are settled and the selection gone before a box tells the outcome,
+// also when the statuses cannot be saved (the box then warns, and no success is told).
+TEST_F(MainWindow, ABlockSettlesTheRowsBeforeItTellsTheOutcome) {
+  platform::InstallQtMessageHandler();
+  ShowMessagesOnWindowThread();
+  struct Seen {
+    std::string text;
+    std::string status;
+    std::string pending;
+    int selected;
+  };
+  std::vector<Seen> seen;
+  const int reddit = Row("Reddit");
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      seen.push_back({box->text().toStdString(), Table().Cell(reddit, kColumnStatus),
+                      Table().Cell(reddit, kColumnPending), List().GetFirstSelectedItem()});
+      box->accept();
+    }
+  });
+  poll.start(20);
+  const std::string notSaved = [&] {
+    std::string text = kStatusNotSavedMessage;
+    return text.replace(text.find("%s"), 2, dir_.File("settings.db"));
+  }();
+  struct Case {
+    const char* what;
+    bool saveFails;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"saved", false, kBlockingSuccessMessage}, Case{"not saved", true, notSaved}}) {
+    SCOPED_TRACE(c.what);
+    if (c.saveFails) {
+      Sqlite3(dir_.File("settings.db"),
+              "CREATE TRIGGER refuse BEFORE UPDATE ON Settings "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    seen.clear();
+    const std::string next = Table().IsBlocked(reddit) ? "Not Blocked" : "Blocked";
+    ClickRow(reddit);
+    ClickAndApply(Table().IsBlocked(reddit) ? kIdUnblock : kIdBlock);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, c.message);
+    EXPECT_EQ(seen[0].status, next);
+    EXPECT_EQ(seen[0].pending, "");
+    EXPECT_EQ(seen[0].selected, -1);
+  }
+  poll.stop();
+  platform::SetMessageHandler({});
+}
+
 // Typing a website's first letters in the list goes to it by the name it shows (the cells keep
 // their leading blank, and so does a copy of the name).
 TEST_F(MainWindow, TypingInTheListFindsAWebsiteByItsName) {
