@@ -464,6 +464,10 @@ void CQuillmereDlg::RefreshListStatus() {
   sort.sortType = list_->ColumnSortType(kColumnWebsite);
   list_->SetSortArrow(kColumnWebsite, true);
   CompareHostsFile();
+  // The rebuilt rows are not selected: Block and Unblock wait for a selection (at start too).
+  if (!BlockingCommandRuns()) {
+    EnableRowCommands();
+  }
 }
 
 void CQuillmereDlg::DeselectFirstSelectedRow() {
@@ -673,16 +677,19 @@ void CQuillmereDlg::OnMenuCopyStatus() {
 }
 
 void CQuillmereDlg::OnListItemChanged() {
-  if (g_bBlockingInProgress.load()) {
+  // While a command runs (until it has given the buttons back), Block and Unblock stay as they
+  // are: a click on them could not start another one.
+  if (BlockingCommandRuns()) {
     return;
   }
+  EnableRowCommands();
+}
+
+void CQuillmereDlg::EnableRowCommands() {
   const int row = list_->GetFirstSelectedItem();
-  if (row < 0) {
-    return;
-  }
-  const bool blocked = table_.IsBlocked(row);
-  Button(kIdUnblock)->setEnabled(blocked);
-  Button(kIdBlock)->setEnabled(!blocked);
+  const bool blocked = row >= 0 && table_.IsBlocked(row);
+  Button(kIdUnblock)->setEnabled(row >= 0 && blocked);
+  Button(kIdBlock)->setEnabled(row >= 0 && !blocked);
 }
 
 void CQuillmereDlg::OnLinkClicked(int controlId) {

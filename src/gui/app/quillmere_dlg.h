@@ -194,7 +194,9 @@ class CQuillmereDlg : public QDialog {
   void OnMenuCopyWebsite();
   void OnMenuCopyDomains();
   void OnMenuCopyStatus();
-  // The selection changed: Block or Unblock, whichever fits the first selected row, is enabled.
+  // The selection changed: Block or Unblock, whichever fits the first selected row, is enabled,
+  // and neither without a selected row. Nothing while a command runs, until it has given the
+  // buttons back (the check that follows it does not count).
   void OnListItemChanged();
   // A hyperlink label in notify mode was clicked: the "About" label opens the About box.
   void OnLinkClicked(int controlId);
@@ -280,6 +282,8 @@ class CQuillmereDlg : public QDialog {
                            bool rebuild);
   // On the window's thread, as a worker starts: the commands that would change the table wait.
   void DisableCommandButtons();
+  // Block or Unblock, whichever fits the first selected row; neither without one.
+  void EnableRowCommands();
   // On the window's thread, once a worker's rows are back: the commands return, and the hosts
   // file is compared with the table again.
   void EnableCommandButtons();

@@ -460,6 +460,56 @@ TEST_F(MainWindow, ABlockSettlesTheRowsBeforeItTellsTheOutcome) {
   platform::SetMessageHandler({});
 }
 
+// Block and Unblock are enabled only for a selected row whose status they change: not at start,
+// not once the selection is gone.
+TEST_F(MainWindow, BlockAndUnblockWaitForASelectedRow) {
+  ASSERT_EQ(List().GetFirstSelectedItem(), -1);
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+  const int reddit = Row("Reddit");
+  ClickRow(reddit);
+  EXPECT_TRUE(Button(kIdBlock)->isEnabled());
+  ClickRow(reddit, Qt::LeftButton, Qt::ControlModifier);  // the selection taken off again
+  ASSERT_EQ(List().GetFirstSelectedItem(), -1);
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+  EXPECT_FALSE(Button(kIdUnblock)->isEnabled());
+  // The Enter key's refresh builds the rows again, unselected.
+  ClickRow(reddit);
+  QTest::keyClick(dlg_.get(), Qt::Key_Return);
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+}
+
+// While a command's worker still runs after the operation (the success message is up), a new
+// selection leaves Block and Unblock disabled: an enabled button always starts its command.
+TEST_F(MainWindow, ASelectionWhileTheCommandEndsEnablesNothingThatCannotRun) {
+  platform::InstallQtMessageHandler();
+  ShowMessagesOnWindowThread();
+  bool enabledDuringMessage = true;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      EXPECT_FALSE(g_bBlockingInProgress.load());
+      EXPECT_TRUE(dlg_->IsBlockingWorkerRunning());
+      List().SetItemSelected(Row("YouTube"), true);
+      enabledDuringMessage = Button(kIdBlock)->isEnabled() || Button(kIdUnblock)->isEnabled();
+      box->accept();
+    }
+  });
+  poll.start(20);
+  ClickRow(Row("Reddit"));
+  ClickAndApply(kIdBlock);
+  poll.stop();
+  platform::SetMessageHandler({});
+  EXPECT_FALSE(enabledDuringMessage);
+  EXPECT_FALSE(Button(kIdBlock)->isEnabled());
+  // Once the command has ended, the next selection enables the command that fits, and it runs.
+  ClickRow(Row("Hulu"));
+  ClickRow(Row("YouTube"));
+  ASSERT_TRUE(Button(kIdBlock)->isEnabled());
+  ClickAndApply(kIdBlock);
+  EXPECT_TRUE(Table().IsBlocked(Row("YouTube")));
+}
+
 // Typing a website's first letters in the list goes to it by the name it shows (the cells keep
 // their leading blank, and so does a copy of the name).
 TEST_F(MainWindow, TypingInTheListFindsAWebsiteByItsName) {

@@ -422,10 +422,14 @@ std::vector<std::string> TabWalk(QWidget& window, QWidget* first) {
 
 TEST(Keyboard, TabReachesEveryCommandOfTheMainWindow) {
   MainWindowFixture main;
-  EXPECT_EQ(TabWalk(*main, &main->WebsiteList()),
-            (std::vector<std::string>{"websiteList", "blockButton", "unblockButton",
-                                      "blockAllButton", "unblockAllButton", "settingsButton",
-                                      "reportButton", "hostsFileLink", "aboutLink", "helpLink"}));
+  // Block or Unblock, whichever the selected row allows, stands between the list and Block All.
+  for (bool blocked : {false, true}) {
+    ASSERT_GE(main.SelectFirst(blocked), 0);
+    EXPECT_EQ(TabWalk(*main, &main->WebsiteList()),
+              (std::vector<std::string>{"websiteList", blocked ? "unblockButton" : "blockButton",
+                                        "blockAllButton", "unblockAllButton", "settingsButton",
+                                        "reportButton", "hostsFileLink", "aboutLink", "helpLink"}));
+  }
 }
 
 TEST(Keyboard, LinksActOnEnterSpaceAndF1) {
