@@ -719,6 +719,8 @@ void CQuillmereDlg::MarkSelectedRow(const char* status) {
   if (row < 0) {
     return;
   }
+  // Taken before the row loses its selection and the command its button.
+  focusBeforeCommand_ = focusWidget();
   BlockingService::MarkRows(table_, {row}, status);
   list_->ClearSelectedAndFocused(row);
   ApplyMarks();
@@ -878,9 +880,30 @@ void CQuillmereDlg::BlockingThreadProc(std::vector<WebsiteRow> rows) {
 }
 
 void CQuillmereDlg::DisableCommandButtons() {
+  // A disabled button gives its focus to the next control that takes it (the links at the top);
+  // it comes back where it was when the buttons do.
+  if (focusBeforeCommand_.isNull()) {
+    focusBeforeCommand_ = focusWidget();
+  }
   for (int id : kApplyButtons) {
     Button(id)->setEnabled(false);
   }
+  focusDuringCommand_ = focusWidget();
+}
+
+void CQuillmereDlg::RestoreFocus() {
+  QWidget* was = focusBeforeCommand_.data();
+  QWidget* moved = focusDuringCommand_.data();
+  focusBeforeCommand_.clear();
+  focusDuringCommand_.clear();
+  // Only where the disabling moved it (not where the user put it meanwhile).
+  if (was == nullptr || was == moved || focusWidget() != moved) {
+    return;
+  }
+  // A button that stays disabled (Block and Unblock until the next selection) hands it to the
+  // list, where the command was chosen from.
+  QWidget* target = was->isEnabled() && was->isVisible() ? was : list_;
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void CQuillmereDlg::EnableCommandButtons() {
@@ -890,6 +913,7 @@ void CQuillmereDlg::EnableCommandButtons() {
   for (int id : {kIdRefreshStatus, kIdSettings, kIdBlockAll, kIdUnblockAll}) {
     Button(id)->setEnabled(true);
   }
+  RestoreFocus();
   CompareHostsFile(true);  // the worker's rows are back: the table is what it wrote
 }
 

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <atomic>
 #include <ctime>
 #include <functional>
@@ -284,6 +285,9 @@ class CQuillmereDlg : public QDialog {
   void DisableCommandButtons();
   // Block or Unblock, whichever fits the first selected row; neither without one.
   void EnableRowCommands();
+  // The keyboard focus back where it was before the commands were disabled, or on the list when
+  // that control stays disabled; not when the user has put it elsewhere meanwhile.
+  void RestoreFocus();
   // On the window's thread, once a worker's rows are back: the commands return, and the hosts
   // file is compared with the table again.
   void EnableCommandButtons();
@@ -390,6 +394,9 @@ class CQuillmereDlg : public QDialog {
   schedule::Plan plan_;  // as last read
   // The newest trace shown (or, before the first, where the start's look back begins).
   std::optional<std::time_t> tracesShownUpTo_;
+
+  QPointer<QWidget> focusBeforeCommand_;
+  QPointer<QWidget> focusDuringCommand_;
 
   StatusLine* hostsCheckLine_ = nullptr;
   std::string hostsCheckSummary_;

@@ -540,6 +540,30 @@ TEST_F(MainWindow, TypingInTheListFindsAWebsiteByItsName) {
   EXPECT_EQ(current(), "TikTok");
   QApplication::setKeyboardInputInterval(interval);
 
+  dlg_->MenuAction(kCmdCopyWebsite)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), " TikTok");
+}
+
+// Block from the keyboard: the Block button gives up the focus while the command runs (it is
+// disabled), and the focus comes back to the list, not to the first link that took it.
+TEST_F(MainWindow, AfterABlockFromTheKeyboardTheFocusIsBackOnTheList) {
+  QApplication::setActiveWindow(dlg_.get());
+  List().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&List(), Qt::Key_R);
+  ASSERT_TRUE(Button(kIdBlock)->isEnabled());
+  QTest::keyClick(&List(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Button(kIdBlock));
+  QTest::keyClick(Button(kIdBlock), Qt::Key_Space);
+  ASSERT_TRUE(dlg_->IsBlockingWorkerRunning());
+  dlg_->WaitForBlockingWorker();
+  EXPECT_TRUE(Table().IsBlocked(Row("Reddit")));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "websiteList");
+  // Enter now is the window's refresh, not the "Hosts File" menu.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(dlg_->HostsFileMenu()->isVisible());
+}
+
 TEST_F(MainWindow, BlockWithoutSelectionDoesNothing) {
   ASSERT_EQ(List().GetFirstSelectedItem(), -1);
   QTest::mouseClick(Button(kIdBlock), Qt::LeftButton);
