@@ -221,15 +221,16 @@ QByteArray BannerForPalette(const QByteArray& svg, const QPalette& palette) {
     const char* light;
     QByteArray dark;
   };
+  // The name's two words and the tagline are filled by a group of outlines or by a text
+  // element: either way the attribute closes its element's tag, which the shield's shapes' do not.
   const Swap swaps[] = {
       {R"(stop-color="#FFFFFF")", R"(stop-color=")" + HexOf(top) + '"'},
       {R"(stop-color="#E8F0FC")", R"(stop-color=")" + HexOf(bottom) + '"'},
       {R"(<g fill="#2563EB" fill-opacity="0.035">)",
        R"(<g fill="#93C5FD" fill-opacity="0.05">)"},  // stripes
-      {R"(<g fill="#1E3A8A">)", R"(<g fill=")" + readable(Rgb(0xBF, 0xDB, 0xFE)) + "\">"},  // name
-      {R"(<g fill="#2563EB">)", R"(<g fill=")" + readable(Rgb(0x60, 0xA5, 0xFA)) + "\">"},  // name
-      {R"(<g fill="#475569">)",
-       R"(<g fill=")" + readable(Rgb(0xCB, 0xD5, 0xE1)) + "\">"},  // tagline
+      {R"(fill="#1E3A8A">)", R"(fill=")" + readable(Rgb(0xBF, 0xDB, 0xFE)) + "\">"},
+      {R"(fill="#2563EB">)", R"(fill=")" + readable(Rgb(0x60, 0xA5, 0xFA)) + "\">"},
+      {R"(fill="#475569">)", R"(fill=")" + readable(Rgb(0xCB, 0xD5, 0xE1)) + "\">"},
   };
   QByteArray dark = svg;
   for (const Swap& swap : swaps) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "gui/controls/contrast.h"
 #include "gui/controls/qt_shade.h"
 
 namespace {
@@ -34,6 +35,40 @@ TEST(Resources, SizesThatTheWindowsRelyOn) {
     EXPECT_EQ(ResourceSize(id), QSize(13, 13)) << id;
   }
   EXPECT_EQ(ResourcePixmap(247, QSize(20, 20)).size(), QSize(20, 20));
+}
+
+// The banners in a dark palette: a dark background, and a name that reads on it; in a light one
+// the pictures as they are.
+TEST(Resources, BannersFollowADarkPalette) {
+  QPalette dark(QColor(53, 53, 53), QColor(53, 53, 53));
+  QPalette light(QColor(239, 239, 239), QColor(239, 239, 239));
+  for (int id : {129, 166, 249}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(BannerForPalette(ResourceText(id), light), ResourceText(id));
+    const QByteArray text = BannerForPalette(ResourceText(id), dark);
+    for (const char* lightColour : {R"(fill="#1E3A8A">)", R"(fill="#2563EB">)",
+                                    R"(fill="#475569">)", R"(stop-color="#FFFFFF")"}) {
+      EXPECT_FALSE(text.contains(lightColour)) << lightColour;
+    }
+    const QSize size = ResourceSize(id);
+    const QImage image = BannerPixmap(id, size, 1.0, dark).toImage();
+    const auto colour = [&](int x, int y) {
+      const QRgb p = image.pixel(x, y);
+      return Rgb(qRed(p), qGreen(p), qBlue(p));
+    };
+    const ColorRef back = colour(size.width() - 5, 5);
+    EXPECT_FALSE(IsLightColor(back));
+    // The brightest pixel where the name stands, beside the shield.
+    ColorRef name = back;
+    for (int y = 5; y < size.height() / 2 + 5; ++y) {
+      for (int x = size.height(); x < size.height() + 120; ++x) {
+        if (RelativeLuminance(colour(x, y)) > RelativeLuminance(name)) {
+          name = colour(x, y);
+        }
+      }
+    }
+    EXPECT_GE(ContrastRatio(name, back), kTextContrast);
+  }
 }
 
 TEST(Resources, UnknownNumbersGiveNothing) {
