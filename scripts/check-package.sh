@@ -42,6 +42,18 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq "$deb" >/dev/null
 files="$(dpkg -L korvane-hostgarde)"
 
+echo "== man pages"
+for page in hostgarde hostgarde-cli; do
+  for section in man1 de/man1; do
+    grep -qx "/usr/share/man/$section/$page.1.gz" <<< "$files" ||
+      fail "/usr/share/man/$section/$page.1.gz is not in the package"
+  done
+done
+if command -v man >/dev/null; then
+  [ "$(man -w -L de hostgarde-cli)" = /usr/share/man/de/man1/hostgarde-cli.1.gz ] ||
+    fail "man -L de does not find the German page of hostgarde-cli"
+fi
+
 echo "== systemd units"
 unitdir="$(pkg-config --variable=systemdsystemunitdir systemd)"
 units="korvane-hostgarde-apply.service korvane-hostgarde-apply.timer korvane-hostgarde-guard.service
