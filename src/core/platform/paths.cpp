@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -273,11 +274,49 @@ const char* HostsRelativePath() {
 #endif
 }
 
-std::string UserGuideUrl() {
+namespace {
+
+// The primary part of a language tag, lowered ("de" of "de_DE"), or "" when it is no language.
+std::string PrimaryLanguage(const std::string& language) {
+  std::string primary;
+  for (char c : language) {
+    if (c == '_' || c == '-' || c == '.' || c == '@') {
+      break;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (c < 'a' || c > 'z') {
+      return {};
+    }
+    primary += c;
+  }
+  return primary.size() == 2 || primary.size() == 3 ? primary : std::string();
+}
+
+// The language of the guide for the whole process, and what guards it (it may be asked from any
+// thread).
+std::mutex guideLanguageMutex;
+std::string guideLanguage;
+
+}  // namespace
+
+std::string UserGuideFile(const std::string& guideDir, const std::string& language) {
+  const std::string primary = PrimaryLanguage(language);
+  if (!primary.empty() && primary != "en") {
+    std::string translated = JoinPath(guideDir, "index." + primary + ".html");
+    if (PathExists(translated)) {
+      return translated;
+    }
+  }
+  return JoinPath(guideDir, "index.html");
+}
+
+std::string UserGuideUrl(const std::string& language) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
   const std::string guide = IsPortable() ? JoinPath(ExecutableDir(), "guide") : HG_INSTALL_GUIDEDIR;
-  for (char c : JoinPath(guide, "index.html")) {
+  for (char c : UserGuideFile(guide, language)) {
     const auto u = static_cast<unsigned char>(c);
     const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
@@ -290,6 +329,20 @@ std::string UserGuideUrl() {
     }
   }
   return url;
+}
+
+std::string UserGuideUrl() {
+  std::string language;
+  {
+    std::lock_guard lock(guideLanguageMutex);
+    language = guideLanguage;
+  }
+  return UserGuideUrl(language);
+}
+
+void SetUserGuideLanguage(const std::string& language) {
+  std::lock_guard lock(guideLanguageMutex);
+  guideLanguage = language;
 }
 
 bool PathExists(const std::string& path) {

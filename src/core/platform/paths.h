@@ -67,9 +67,19 @@ std::string JoinPath(const std::string& dir, const std::string& relative);
 std::string SystemDirectory();
 const char* HostsRelativePath();
 
-// The user guide (guide/index.html beside the executable of a portable copy, the installation's
-// documentation folder otherwise), as a file URL with its path percent-encoded.
+// The user guide in a language, as a file URL with its path percent-encoded: index.<language>.html
+// in the guide folder (guide/ beside the executable of a portable copy, the installation's
+// documentation folder otherwise) when the folder holds one, the English index.html otherwise.
+// Only the language's primary part counts ("de" for "de", "de_DE" or "de-AT", in any case); an
+// empty language, or one that is not two or three letters, is English.
+std::string UserGuideUrl(const std::string& language);
+// The same for the file in a given guide folder: the path, not yet a URL.
+std::string UserGuideFile(const std::string& guideDir, const std::string& language);
+
+// The guide in the language the program's texts are shown in: the one SetUserGuideLanguage put in
+// force for the whole process (the window, when it installs its translation), English until then.
 std::string UserGuideUrl();
+void SetUserGuideLanguage(const std::string& language);
 
 // True when something (file, directory, anything) exists at the path.
 bool PathExists(const std::string& path);

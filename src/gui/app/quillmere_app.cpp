@@ -4,6 +4,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "core/platform/paths.h"
 #include "gui/app/quillmere_dlg.h"
 #include "gui/app/window_thread_message.h"
 #include "gui/controls/hyperlink.h"
@@ -24,6 +25,7 @@ bool InstallTranslations(const QLocale& locale) {
                  QStringLiteral(":/translations")) ||
       own->isEmpty()) {
     platform::InstallQtMessageTranslator(false);  // English, as the texts are written
+    platform::SetUserGuideLanguage("");
     return false;
   }
   auto base = std::make_unique<QTranslator>();
@@ -35,6 +37,8 @@ bool InstallTranslations(const QLocale& locale) {
   QCoreApplication::installTranslator(own.get());
   program = std::move(own);
   platform::InstallQtMessageTranslator(true);
+  // The Help label, the About box and the report link to the guide in the same language.
+  platform::SetUserGuideLanguage(program->language().toStdString());
   return true;
 }
 

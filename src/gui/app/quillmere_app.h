@@ -15,7 +15,8 @@ inline constexpr const char* kDesktopFileName = "org.korvane.Hostgarde";
 // Shows the program in the locale's language: the program's own translation (compiled in, under
 // ":/translations/hostgarde_<language>.qm") and Qt's for its standard buttons and dialogs. Replaces
 // the translations installed before; English, the language the texts are written in, needs none.
-// The texts the plain libraries fill in (TranslateMessage, TranslateCount) follow the same choice.
+// The texts the plain libraries fill in (TranslateMessage, TranslateCount) and the user guide the
+// window links to (platform::UserGuideUrl) follow the same choice.
 // True when the program's translation for the locale was found.
 bool InstallTranslations(const QLocale& locale);
 

@@ -64,6 +64,45 @@ TEST(Paths, ExecutableDirHoldsThisTest) {
   EXPECT_FALSE(platform::PathExists(platform::JoinPath(dir, "no such file")));
 }
 
+TEST(Paths, UserGuideInTheLanguageWhenTheFolderHoldsIt) {
+  ScratchDir guide;
+  WriteFileBytes(guide.File("index.html"), "<html lang=\"en\">");
+  WriteFileBytes(guide.File("index.de.html"), "<html lang=\"de\">");
+  const struct {
+    const char* language;
+    const char* file;
+  } cases[] = {
+      {"", "index.html"},         {"en", "index.html"},
+      {"en_US", "index.html"},    {"de", "index.de.html"},
+      {"de_DE", "index.de.html"}, {"de-AT", "index.de.html"},
+      {"DE", "index.de.html"},    {"de_DE.UTF-8", "index.de.html"},
+      {"fr", "index.html"},       {"../de", "index.html"},
+      {"d", "index.html"},        {"deutsch", "index.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::UserGuideFile(guide.Path(), c.language), guide.File(c.file))
+        << "language \"" << c.language << "\"";
+  }
+}
+
+TEST(Paths, UserGuideUrlFollowsTheLanguageInForce) {
+  if (!platform::IsPortable()) {
+    GTEST_SKIP() << "the guide of an installed copy lies in the installation's folder";
+  }
+  // The guide folder beside the executables is the program's own (copied there when it is built):
+  // it is only read here.
+  const std::string guide = platform::JoinPath(platform::ExecutableDir(), "guide");
+  const std::string english = "file://" + platform::UserGuideFile(guide, "");
+  const std::string german = "file://" + platform::UserGuideFile(guide, "de");
+  EXPECT_EQ(platform::UserGuideUrl(""), english);
+  EXPECT_EQ(platform::UserGuideUrl("de_DE"), german);
+  EXPECT_EQ(platform::UserGuideUrl(), english);  // nothing in force yet
+  platform::SetUserGuideLanguage("de_DE");
+  EXPECT_EQ(platform::UserGuideUrl(), german);
+  platform::SetUserGuideLanguage("");
+  EXPECT_EQ(platform::UserGuideUrl(), english);
+}
+
 TEST(Paths, ReadOnlyIsTheAbsenceOfEveryWriteBit) {
   ScratchDir dir;
   std::string f = dir.File("f");

@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "core/hosts/verify.h"
 #include "core/service/blocking_service.h"
 #include "gui/app/about_dlg.h"
+#include "gui/app/app_config.h"
 #include "gui/app/hosts_bar.h"
 #include "gui/app/main_layout.h"
 #include "gui/app/quillmere_app.h"
@@ -852,6 +854,46 @@ class GermanScope {
   QLocale before_;
   bool installed_ = false;
 };
+
+// The file behind a file URL of the guide, without its anchor.
+std::string GuideFileOf(const std::string& url) {
+  const QUrl parsed(QString::fromStdString(url));
+  return parsed.isLocalFile() ? parsed.toLocalFile().toStdString() : std::string();
+}
+
+TEST(Translation, HelpOpensTheGuideInTheWindowsLanguage) {
+  // The guide lies beside this test as beside the program, in English and in German.
+  std::vector<std::string> opened;
+  const auto before =
+      CStaticHyperLink::SetLauncher([&](const std::string& url) { opened.push_back(url); });
+  {
+    GermanScope german;
+    ASSERT_TRUE(german.Installed());
+    MainWindowFixture main;
+    QApplication::setActiveWindow(main.dlg.get());
+    main->WebsiteList().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&main->WebsiteList(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string guide = GuideFileOf(opened[0]);
+    EXPECT_EQ(guide.substr(guide.rfind('/')), "/index.de.html") << opened[0];
+    const std::string text = ReadFileBytes(guide);
+    EXPECT_NE(text.find("<html lang=\"de\">"), std::string::npos);
+    // The About box and the settings window's help lead to sections of the same guide.
+    for (const std::string& url : {WebUrl(), DefaultSettingsHelpUrl()}) {
+      EXPECT_EQ(GuideFileOf(url), guide) << url;
+      const std::string anchor = url.substr(url.find('#') + 1);
+      EXPECT_NE(text.find("id=\"" + anchor + "\""), std::string::npos) << url;
+    }
+  }
+  MainWindowFixture main;
+  main->Link(kIdHelp)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(main->Link(kIdHelp), Qt::Key_Space);
+  ASSERT_EQ(opened.size(), 2u);
+  const std::string guide = GuideFileOf(opened[1]);
+  EXPECT_EQ(guide.substr(guide.rfind('/')), "/index.html") << opened[1];
+  EXPECT_NE(ReadFileBytes(guide).find("<html lang=\"en\">"), std::string::npos);
+  CStaticHyperLink::SetLauncher(before);
+}
 
 TEST(Translation, AGermanLocaleShowsTheWindowsAndMessagesInGerman) {
   {
