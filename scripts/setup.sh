@@ -16,6 +16,7 @@ packages=(
   libxml2-utils systemd
   dnsmasq unbound bind9 bind9-utils bind9-dnsutils
   bash-completion zsh fish
+  qt6ct adwaita-qt6
 )
 
 missing=()
